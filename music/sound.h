@@ -1,0 +1,31 @@
+// What the demo loop and the Start handler use of the music: the sound
+// output with its optional post effects, playback of a module, and the
+// position of the music being heard.
+#pragma once
+
+#include <cstdint>
+
+// The looping output stream the player fills (opaque outside the music code).
+struct SoundBuffer;
+
+constexpr int kShowModuleResource = 158;
+
+// Opens the audio output and its stream buffer; 0, or -1 on failure.
+int OpenSoundOutput();
+// The stream opened by OpenSoundOutput (null before).
+SoundBuffer* OutputSoundBuffer();
+// Puts reverb, compressor and equaliser on the stream; 0, or -1 on failure.
+int EnableSoundPostFx(SoundBuffer* buffer);
+
+// Play-call flags: the source kind and the end-of-song behaviour.
+constexpr int kPlayFromMemory = 1 << 0;  // source: pointer, instanceOrSize: byte count
+constexpr int kPlayFromFile = 1 << 1;    // source: file name
+constexpr int kPlayStopAtEnd = 1 << 3;   // stop at the song's end instead of looping
+
+// Stops what plays, then (unless source is 0) starts the module: by default
+// the raw resource whose id is `source`. Non-zero on success, -1 on failure.
+int PlayModule(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundBuffer* buffer);
+
+// (order << 16) | row of the music being heard; 0 until the first mixed
+// block is heard. Safe to call from any thread without a lock.
+uint32_t GetPlayPosition();

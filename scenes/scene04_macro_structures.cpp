@@ -1,0 +1,7 @@
+// Scene 4: macro structures.
+#include "scenes/scenes.h"
+
+#include "render/state.h"
+
+// TODO: the scene's drawing; until then its frames are only the frame reset (black).
+void RunMacroStructuresScene() { ResetFrameState(); }

@@ -1,0 +1,77 @@
+// Subcommand argument parsing.
+#include "shell/arguments.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+std::string ParsedArguments::Value(const std::string& name, const std::string& fallback) const {
+  auto it = values.find(name);
+  return it == values.end() ? fallback : it->second;
+}
+
+bool ParseArguments(const Command& command, int argc, char** argv, std::initializer_list<const char*> flags,
+                    std::initializer_list<const char*> valued, int minPositional, int maxPositional,
+                    ParsedArguments* out, int* exitCode) {
+  auto isIn = [](std::initializer_list<const char*> list, const std::string& name) {
+    for (const char* item : list)
+      if (name == item) return true;
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+      std::string name = arg, value;
+      bool hasValue = false;
+      size_t equals = arg.find('=');
+      if (equals != std::string::npos) {
+        name = arg.substr(0, equals);
+        value = arg.substr(equals + 1);
+        hasValue = true;
+      }
+      if (isIn(flags, name) && !hasValue) {
+        out->flags.insert(name);
+      } else if (isIn(valued, name)) {
+        if (!hasValue) {
+          if (i + 1 >= argc) {
+            *exitCode = CommandLineError(command, "option " + name + " needs a value");
+            return false;
+          }
+          value = argv[++i];
+        }
+        out->values[name] = value;
+      } else {
+        *exitCode = CommandLineError(command, "unknown option " + arg);
+        return false;
+      }
+    } else {
+      out->positional.push_back(arg);
+    }
+  }
+  const int count = static_cast<int>(out->positional.size());
+  if (count < minPositional || count > maxPositional) {
+    *exitCode = CommandLineError(command, count < minPositional ? "missing arguments" : "too many arguments");
+    return false;
+  }
+  return true;
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(text.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+bool ParseInteger(const std::string& text, long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  *value = v;
+  return true;
+}

@@ -1,0 +1,32 @@
+// A small parser for subcommand arguments: positional words, "--flag"
+// switches and "--name VALUE" (or "--name=VALUE") options.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/commands.h"
+
+struct ParsedArguments {
+  std::vector<std::string> positional;
+  std::set<std::string> flags;
+  std::map<std::string, std::string> values;
+
+  bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+  // The option's value, or fallback when it was not given.
+  std::string Value(const std::string& name, const std::string& fallback = "") const;
+};
+
+// Parses argv[1..] of a command (argv[0] is its name). On an unknown option,
+// a missing value or a positional count outside [minPositional,
+// maxPositional], reports the error and returns false with *exitCode = 2.
+bool ParseArguments(const Command& command, int argc, char** argv, std::initializer_list<const char*> flags,
+                    std::initializer_list<const char*> valued, int minPositional, int maxPositional,
+                    ParsedArguments* out, int* exitCode);
+
+// Reads a whole decimal or floating number; false for anything else.
+bool ParseNumber(const std::string& text, double* value);
+bool ParseInteger(const std::string& text, long* value);

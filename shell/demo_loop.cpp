@@ -1,0 +1,110 @@
+// The demo loop and its clock.
+#include "shell/demo_loop.h"
+
+#include "music/sound.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "render/gl.h"
+#include "scenes/scenes.h"
+#include "shell/display.h"
+#include "shell/settings.h"
+
+float demoTime = 0.0f;
+float frameStep = 0.0f;
+uint32_t deltaMillis = 0;
+uint32_t lastTick = 0;
+uint32_t clockBase = 0;
+float clockOffset = 0.0f;
+bool stopRequested = false;
+
+// Tested in this order; the windows touch without overlapping.
+//   lo         hi          scene
+const SceneWindow kSceneWindows[kSceneCount] = {
+    {0.0f,      18.4985f,  RunFloatingObjectsScene, "floating objects"},
+    {18.4985f,  49.3293f,  RunFigureScene,          "figure"},
+    {49.3293f,  73.9827f,  RunGlassBallsScene,      "glass balls"},
+    {73.9827f,  86.318f,   RunMacroStructuresScene, "macro structures"},
+    {86.318f,   110.968f,  RunChessGameScene,       "chess game"},
+    {110.968f,  123.303f,  RunGlassCubesScene,      "glass cubes"},
+    {123.303f,  135.638f,  RunBranchesScene,        "branches"},
+    {135.638f,  154.133f,  RunCarStudioScene,       "car studio"},
+    {154.133f,  178.782f,  RunCarTrackScene,        "car track"},
+    {178.782f,  191.1065f, RunEndCreditsScene,      "end credits"},
+};
+
+bool InTimeWindow(float lo, float hi) { return lo < demoTime && demoTime <= hi; }
+
+int SceneIndexAt(float t) {
+  for (int i = 0; i < kSceneCount; ++i)
+    if (kSceneWindows[i].lo < t && t <= kSceneWindows[i].hi) return i;
+  return -1;
+}
+
+void AdvanceFrameClock(uint32_t now) {
+  deltaMillis = now - lastTick;  // unsigned: a timer wrap does not disturb it
+  lastTick = now;
+  frameStep = static_cast<float>(double(deltaMillis) * double(kFrameStepPerMilli));
+}
+
+void UpdateDemoTime(uint32_t now) {
+  const uint32_t elapsed = now - clockBase;
+  demoTime = static_cast<float>(double(elapsed) * double(kDemoTimePerMilli) + double(clockOffset));
+}
+
+void ApplyStartHold(uint32_t firstPosition, uint32_t secondPosition, uint32_t now) {
+  const uint32_t order = firstPosition >> 16;
+  const uint32_t row = secondPosition & 0xFFFF;
+  if (order == 0 && row < 3) {
+    demoTime = 0.0f;
+    clockOffset = kStartOffset;
+    clockBase = now;
+  }
+}
+
+void RunDemoLoop(const DemoLoopHooks* hooks) {
+  const DemoLoopHooks none;
+  if (!hooks) hooks = &none;
+
+  // The timer already has 1 ms resolution here.
+  if (OpenSoundOutput() == -1) stopRequested = true;
+  if (demoSettings.soundPostFx && !stopRequested && EnableSoundPostFx(OutputSoundBuffer()) == -1)
+    stopRequested = true;
+  if (stopRequested) return;
+
+  PlayModule(kShowModuleResource, 0, 0, OutputSoundBuffer());
+  lastTick = clockBase = ReadTimer();
+  clockOffset = 0.0f;
+
+  while (!stopRequested) {
+    WindowEvent event;
+    if (PeekWindowEvent(&event)) {
+      if (event.kind == WindowEventKind::Quit) {
+        stopRequested = true;
+        break;
+      }
+      HandleWindowEvent(event);
+      continue;  // every waiting event is handled before a frame is drawn
+    }
+
+    SwapWindowBuffers();  // the frame drawn by the previous pass
+
+    const uint32_t now = ReadTimer();
+    AdvanceFrameClock(now);
+    UpdateDemoTime(now);
+
+    const uint32_t first = hooks->playPosition ? hooks->playPosition(hooks->user) : GetPlayPosition();
+    const uint32_t second = hooks->playPosition ? hooks->playPosition(hooks->user) : GetPlayPosition();
+    ApplyStartHold(first, second, now);
+
+    for (int i = 0; i < kSceneCount; ++i) {
+      if (!InTimeWindow(kSceneWindows[i].lo, kSceneWindows[i].hi)) continue;
+      if (hooks->runScene)
+        hooks->runScene(i, hooks->user);
+      else
+        kSceneWindows[i].run();
+    }
+
+    if (demoTime > kTimelineEnd) stopRequested = true;
+    if (!demoSettings.speedUp) glFinish();
+  }
+}

@@ -1,0 +1,53 @@
+// The demo loop: the clock in timeline units, the start synchronisation on
+// the music, and the scene windows of the timeline.
+#pragma once
+
+#include <cstdint>
+
+// --- Clock globals, read by the scenes and the loading screen ---
+extern float demoTime;       // timeline position in units of 1330 ms
+extern float frameStep;      // last frame's length in units of 13.3 ms
+extern uint32_t deltaMillis;  // last frame's length in milliseconds
+extern uint32_t lastTick;     // timer reading at the last frame
+extern uint32_t clockBase;    // timer reading demo time counts from
+extern float clockOffset;     // 0 at the start, 0.32 once the music was seen at its start
+extern bool stopRequested;    // ends the loop (quit, timeline over, link or audio failure)
+
+constexpr float kFrameStepPerMilli = 0.075187966f;   // 1 / 13.3
+constexpr float kDemoTimePerMilli = 0.00075187965f;  // 1 / 1330
+constexpr float kStartOffset = 0.32f;
+constexpr float kTimelineEnd = 191.0f;
+
+// lo < demo time <= hi (false when either comparison involves a NaN).
+bool InTimeWindow(float lo, float hi);
+
+// One timer reading: deltaMillis, lastTick and frameStep.
+void AdvanceFrameClock(uint32_t now);
+// demo time from the timer reading, clockBase and clockOffset.
+void UpdateDemoTime(uint32_t now);
+// Holds the clock at 0 while the music is in order 0, rows 0..2. The order
+// comes from the first position reading, the row from the second.
+void ApplyStartHold(uint32_t firstPosition, uint32_t secondPosition, uint32_t now);
+
+//   scene window (lo, hi] of demo time, and the scene drawn in it
+struct SceneWindow {
+  float lo, hi;
+  void (*run)();
+  const char* name;
+};
+constexpr int kSceneCount = 10;
+extern const SceneWindow kSceneWindows[kSceneCount];
+
+// Index of the first scene whose window holds t, or -1.
+int SceneIndexAt(float t);
+
+// Replacements for the loop's outside services, for tests and offline
+// capture; null members keep the real ones.
+struct DemoLoopHooks {
+  uint32_t (*playPosition)(void* user) = nullptr;  // instead of GetPlayPosition
+  void (*runScene)(int index, void* user) = nullptr;  // instead of the scene itself
+  void* user = nullptr;
+};
+
+// Runs the show until the timeline is over or the user quits.
+void RunDemoLoop(const DemoLoopHooks* hooks = nullptr);

@@ -1,0 +1,51 @@
+// The show's window and GL context: sizes, the fullscreen switch with its
+// fallback question, the window procedure, the initial GL state and the
+// shutdown that tolerates any missing handle.
+#pragma once
+
+#include "platform/display.h"
+#include "shell/settings.h"
+
+// Client size of the window (the chosen list entry); also the viewport
+// whenever the default framebuffer is drawn to.
+extern int windowWidth;
+extern int windowHeight;
+// Size of every screen-sized render target and the aspect of the scene
+// projection, whatever the window.
+constexpr int renderWidth = 1280;
+constexpr int renderHeight = 720;
+// True while the display mode is changed.
+extern bool fullscreen;
+
+// Storage for matrices read back from a light or projector camera: two
+// pairs of (modelview, projection), filled by the scenes.
+struct LightMatrices {
+  float modelview[16];
+  float projection[16];
+};
+extern LightMatrices lightMatrices[2];
+
+extern const char* const kWindowTitle;  // "Veltrane 64K intro by Halvork"
+
+// Opens the window from the settings; false after the failure was reported.
+bool OpenDisplay(const DemoSettings& settings);
+// The steps of opening, with every message on the way.
+bool CreateDemoWindow(const char* title, int width, int height, int bits, bool fullscreenWanted);
+// Releases whatever exists of the display, reporting each failing step.
+void CloseDisplay();
+// Swap interval 1 when on, 0 when off, if the driver lets us choose.
+void SetSwapInterval(bool on);
+// A headless display of the given size with a current context (tools, tests).
+bool OpenHeadlessDisplay(int width, int height);
+
+// Viewport and projection for a window of this size (45 degrees, far 100).
+void InitViewport(int width, int height);
+void InitGlState();
+
+// The window procedure: close requests and Escape ask for the quit event;
+// every key is swallowed.
+void HandleWindowEvent(const WindowEvent& event);
+
+// Height of the letterboxed 16:9 picture in units of the window's
+// half-height: (renderHeight / renderWidth) x (windowWidth / windowHeight).
+double LetterboxFactor();

@@ -1,0 +1,12 @@
+// Running the show once, as the Start handler does after the dialog ended.
+#pragma once
+
+#include "shell/settings.h"
+
+// Opens the display, checks the GL capabilities, builds the content, runs
+// the demo loop, stops the music, closes the display and names a missing
+// extension. Returns 0 when the show ran, 1 when it could not start.
+int RunShow(const DemoSettings& settings);
+
+// The message-box text for a failed capability check (codes 1..8).
+extern int capabilityCode;

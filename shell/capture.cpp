@@ -1,0 +1,29 @@
+// Window read-back.
+#include "shell/capture.h"
+
+#include <cstring>
+
+#include "platform/image_file.h"
+#include "render/gl.h"
+#include "shell/display.h"
+
+std::vector<unsigned char> ReadWindowPicture() {
+  const size_t row = static_cast<size_t>(windowWidth) * 3;
+  std::vector<unsigned char> bottomUp(row * windowHeight);
+  GLint readFramebuffer = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+  if (readFramebuffer != 0) gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+  if (readFramebuffer != 0) gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, readFramebuffer);
+
+  std::vector<unsigned char> topDown(bottomUp.size());
+  for (int y = 0; y < windowHeight; ++y)
+    std::memcpy(&topDown[y * row], &bottomUp[(windowHeight - 1 - y) * row], row);
+  return topDown;
+}
+
+bool WriteWindowPng(const std::string& path, std::string* error) {
+  std::vector<unsigned char> picture = ReadWindowPicture();
+  return WritePng(path, windowWidth, windowHeight, 3, picture.data(), error);
+}

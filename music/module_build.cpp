@@ -102,6 +102,10 @@ bool WalkInstruments(const Bytes& m, std::vector<FirstSample>* instruments, std:
 // which slots render, and of what else drew from the process-wide generator.
 uint32_t SlotNoiseSeed(int slot) { return static_cast<uint32_t>(slot); }
 
+// Beyond this many threads the longest single render bounds the time, and
+// every thread holds its own buffers (up to 11 MB).
+constexpr int kDefaultFillThreads = 8;
+
 void Report(const std::string& text) {
   std::fprintf(stderr, "veltrane: %s\n", text.c_str());
   ShowMessageBox(text.c_str(), "ERROR", MessageIcon::Exclamation, MessageButtons::Ok);
@@ -182,7 +186,8 @@ void FillSlots(uint8_t* module, const std::vector<SampleSlot>& slots, int thread
     }
   };
 
-  int count = threads > 0 ? threads : static_cast<int>(std::thread::hardware_concurrency());
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  int count = threads > 0 ? threads : std::min(kDefaultFillThreads, cores);
   count = std::max(1, std::min(count, static_cast<int>(slots.size())));
   std::vector<std::thread> helpers;
   for (int t = 1; t < count; ++t) helpers.emplace_back(work);

@@ -47,7 +47,7 @@ void DeltaEncode16(const int16_t* samples, size_t count, uint8_t* out);
 std::vector<int16_t> RenderSlotSamples(int slot, const SynthPatch& patch, SynthBuffers* buffers = nullptr);
 
 // Renders every slot and stores it delta-coded at its offset. Slots render on
-// `threads` threads (0: one per core); each has its own noise stream, so the
+// `threads` threads (0: one per core, at most 8); each has its own noise stream, so the
 // bytes do not depend on the thread count. Writes at most slot.bytes bytes.
 void FillSlots(uint8_t* module, const std::vector<SampleSlot>& slots, int threads = 0);
 

@@ -220,7 +220,8 @@ TEST(FillSlotsTest, FillsEveryDataBlockAndNothingElse) {
     const SampleSlot& s = slots[slot - 1];
     EXPECT_EQ(DeltaDecode(&serial[s.offset], s.bytes / 2), RenderSlotSamples(slot, BuiltInPatch(slot))) << slot;
   }
-  EXPECT_TRUE(std::equal(&serial[slots[1].offset], &serial[slots[1].offset + slots[1].bytes], &serial[slots[14].offset]));
+  const uint8_t* slot2 = &serial[slots[1].offset];
+  EXPECT_TRUE(std::equal(slot2, slot2 + slots[1].bytes, &serial[slots[14].offset]));
   EXPECT_EQ(slots[1].bytes, slots[14].bytes);
 }
 

@@ -67,7 +67,8 @@ TEST(SynthPatchTest, CheckRejectsMalformedPatches) {
       {"envelope into c9", Patch(1, {kOpEnvelope + 9, 0, 0, 0, 0, 0, 0, 0, 0, 0}), "unknown opcode 0x89"},
       {"control 9", Patch(1, {kOpGain, 100, 9}), "control index 9 at byte 4 is outside 0..8"},
       {"negative control", Patch(1, {kOpNoise, W(100), 0xFF}), "control index -1 at byte 5"},
-      {"highpass fourth control", Patch(1, {kOpHighpass, W(1), 1, W(1), 1, 0, 0, 0, 12}), "control index 12 at byte 12"},
+      {"highpass fourth control", Patch(1, {kOpHighpass, W(1), 1, W(1), 1, 0, 0, 0, 12}),
+       "control index 12 at byte 12"},
       {"operation cut short", Bytes{1, 0, kOpSaw, W(220), W(100)}, "saw at byte 2 runs past the end"},
       {"pcm data past the end", Patch(1, {kOpPcm, 0, 0, 200, 0, 0, 0, 1, 2}), "declares 200 data bytes"},
       {"no end marker", Bytes{1, 0, kOpFold, 2, 2}, "no end marker"},
@@ -311,7 +312,8 @@ TEST(SynthProcessorTest, MultitapMatchesThePlainTapLoop) {
           const int j = i - t * spacing * 40;
           if (j >= 1) y[i] = static_cast<float>(y[i] + g * (1.0 / t) * y[j]);
         }
-      for (int i = 0; i < b.n; ++i) ASSERT_EQ(b.output[i], y[i]) << "gain " << gain << " spacing " << spacing << " at " << i;
+      for (int i = 0; i < b.n; ++i)
+        ASSERT_EQ(b.output[i], y[i]) << "gain " << gain << " spacing " << spacing << " at " << i;
     }
   }
 }

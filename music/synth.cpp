@@ -63,7 +63,8 @@ void Noise(const uint8_t* p, Render& r) {
   const float* c = r.Control(p[3]);
   for (int i = 0; i < r.n; ++i) {
     const int m = static_cast<int>(amplitude * static_cast<double>(c[i]));
-    // The remainder truncates toward zero, so a negative m still gives -|m|..|m|.
+    // The remainder takes the sign of rand(), so a negative m (from a negative
+    // control) gives |m| .. 3|m| - 2 rather than a centred range.
     r.s[i] = m != 0 ? static_cast<float>(2 * (r.Draw() % m) - m) : 0.0f;
   }
   AddScratch(r);
@@ -184,7 +185,7 @@ void InterpolateSparse(std::vector<int16_t>& words) {
   if (f0 < 0) return;
   int e = e0, f = f0, g = f0;
   float k0 = words[first], k1 = words[e], k2 = words[f];
-  // With no fourth key point the last one is repeated (a flat end tangent).
+  // With no fourth key point found, the third one stands in for it.
   float k3 = k2;
   int search = f + 1;
   while (search < count) {

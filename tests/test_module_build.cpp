@@ -18,6 +18,7 @@
 #include "music/patches.h"
 #include "music/sound.h"
 #include "platform/resources.h"
+#include "shell/commands.h"
 #include "shell/settings.h"
 #include "support/message_log.h"
 
@@ -333,6 +334,39 @@ TEST_F(BuildModuleTest, ReportsAMissingOrUnfitTemplate) {
     EXPECT_NE(log.messages()[0].text.find(c.message), std::string::npos) << c.name << ": " << log.messages()[0].text;
     EXPECT_FALSE(Exists("Veltrane.xm")) << c.name;
   }
+}
+
+// --- Commands ---
+
+int RunCommand(std::vector<std::string> words) {
+  words.insert(words.begin(), "veltrane");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  return RunCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST_F(BuildModuleTest, CommandsWriteTheSlotSamplesAndTheFinishedModule) {
+  ASSERT_EQ(RunCommand({"patch", "4", "drum.raw"}), 0);
+  const std::vector<int16_t> samples = RenderSlotSamples(4, BuiltInPatch(4));
+  Bytes expected;
+  for (int16_t s : samples) {
+    expected.push_back(static_cast<uint8_t>(s & 0xFF));
+    expected.push_back(static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8));
+  }
+  EXPECT_TRUE(ReadFile("drum.raw") == expected);
+  ASSERT_EQ(RunCommand({"patch", "4", "drum.wav"}), 0);
+  const Bytes wav = ReadFile("drum.wav");
+  ASSERT_EQ(wav.size(), 44 + expected.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), wav.begin() + 44));
+
+  ASSERT_EQ(RunCommand({"export-xm", "song.xm"}), 0);
+  EXPECT_TRUE(ReadFile("song.xm") == Finished());
+
+  EXPECT_EQ(RunCommand({"patch", "16", "x.raw"}), 2);
+  EXPECT_EQ(RunCommand({"patch", "0", "x.raw"}), 2);
+  EXPECT_EQ(RunCommand({"export-xm", "no/such/dir/song.xm"}), 1);
+  EXPECT_FALSE(Exists("x.raw"));
+  for (const char* file : {"drum.raw", "drum.wav", "song.xm"}) std::remove(file);
 }
 
 }  // namespace

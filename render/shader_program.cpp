@@ -21,11 +21,12 @@ const char* CompileFailureText(GLenum kind) {
 }
 
 // The text as GL gets it: the resource's bytes with a NUL after them (the
-// resources carry no terminator of their own). A missing resource is an
-// empty text, which fails to compile like any broken one.
-std::vector<GLcharARB> LoadStageText(int resourceId) {
+// resources carry no terminator of their own). A missing resource gives an
+// empty text; *found tells the caller.
+std::vector<GLcharARB> LoadStageText(int resourceId, bool* found) {
   ResourceBytes bytes;
-  if (!FindResource(ResourceType::Shader, resourceId, &bytes)) bytes = {};
+  *found = FindResource(ResourceType::Shader, resourceId, &bytes);
+  if (!*found) bytes = {};
   std::vector<GLcharARB> text(bytes.size + 1, 0);
   if (bytes.size) std::memcpy(text.data(), bytes.data, bytes.size);
   return text;
@@ -47,14 +48,17 @@ GLint UniformLocation(const ShaderProgram& program, const char* name) {
 }  // namespace
 
 void AddStage(ShaderProgram* program, int resourceId, GLenum kind) {
-  const std::vector<GLcharARB> text = LoadStageText(resourceId);
+  bool found = false;
+  const std::vector<GLcharARB> text = LoadStageText(resourceId, &found);
   const GLcharARB* source = text.data();
   const GLhandleARB shader = gl.CreateShaderObjectARB(kind);
   gl.ShaderSourceARB(shader, 1, &source, nullptr);
   gl.CompileShaderARB(shader);
   GLint compiled = 0;
   gl.GetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
-  if (!compiled) ShowError(CompileFailureText(kind));
+  // Some compilers accept an empty text; a missing stage is a failed one
+  // all the same.
+  if (!compiled || !found) ShowError(CompileFailureText(kind));
   // A failed stage is attached all the same; GL keeps it while attached.
   gl.AttachObjectARB(program->handle, shader);
   gl.DeleteObjectARB(shader);

@@ -57,6 +57,8 @@ void LoadBiasTextureMatrix() {
   glMatrixMode(GL_MODELVIEW);
 }
 
+Rgba Grey(int v) { return {uint8_t(v), uint8_t(v), uint8_t(v), 255}; }
+
 uint8_t Byte(double v) { return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(v, 0.0), 1.0) * 255.0)); }
 
 // --- Building ---
@@ -264,6 +266,119 @@ TEST_F(ProgramsTest, WaveDistortionAtStrengthZeroPassesThePicture) {
   EXPECT_NE(ReadPixelsRgb(0, 0, kWindow, kWindow), plain);  // and some strength distorts it
   BindTextureUnit(GL_TEXTURE2_ARB, 0);
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
+}
+
+// --- Flat outputs: solid textures over a quad facing the viewer ---
+
+TEST_F(ProgramsTest, SurfaceFormulasOverSolidTextures) {
+  // Texture units 0..3 hold solid greys (or colours) for each case; the
+  // quad has normal (0, 0, 1), identity matrices, texture matrix identity.
+  struct Case {
+    const char* name;
+    const ShaderProgram* program;
+    Rgba units[4];
+    void (*setUp)();
+    Rgba expected;
+  } cases[] = {
+      {"two-texture blend 0.7 T1 + 0.2 T2", &TwoTextureBlendProgram, {Grey(200), Grey(100)},
+       [] {
+         SetUniform1i(TwoTextureBlendProgram, "Texture1", 0);
+         SetUniform1i(TwoTextureBlendProgram, "Texture2", 1);
+       },
+       Grey(160)},
+      {"shadowed tile (T1 - T2) x T3 x col x shadow", &ShadowedTileProgram, {Grey(204), Grey(51), Grey(128), Grey(255)},
+       [] {
+         const ShaderProgram& p = ShadowedTileProgram;
+         SetUniform1i(p, "Texture1", 0), SetUniform1i(p, "Texture2", 1), SetUniform1i(p, "Texture3", 2);
+         SetUniform1i(p, "Shadow", 3);
+         SetShadowedTileTiling(1, 1, 3, 3, 0.5f, 0.5f);
+         SetUniform3f(p, "col", 1.0f, 0.5f, 2.0f);
+       },
+       {77, 38, 154, 0}},
+      {"projected overlay map + 0.3 map2", &ProjectedOverlayProgram, {Grey(100), Grey(200)},
+       [] { SetUniform1i(ProjectedOverlayProgram, "map2", 1); }, Grey(160)},
+      {"projected detail 0.4 map2 x red(map)", &ProjectedDetailProgram, {Grey(128), Grey(200)},
+       [] { SetUniform1i(ProjectedDetailProgram, "map2", 1); }, Grey(40)},
+      {"diffuse white facing the light", &DiffuseWhiteProgram, {},
+       [] { SetUniform3f(DiffuseWhiteProgram, "lightx", 0.0f, 0.0f, 5.0f); }, Grey(255)},
+      {"diffuse white edge-on to the light", &DiffuseWhiteProgram, {},
+       [] { SetUniform3f(DiffuseWhiteProgram, "lightx", 1e6f, 0.0f, 0.0f); }, Grey(128)},
+      {"cube reflect, textfactor 0: the uniform colour", &CubeReflectProgram, {Grey(0), Grey(255)},
+       [] {
+         SetUniform1i(CubeReflectProgram, "buf2", 1);  // a cube and a 2-D sampler cannot share unit 0
+         SetCubeReflectMaterial(0.0f, 0.0f, 0.2f, 0.4f, 0.6f, 0.0f, 0.0f, 1.0f);
+         SetCubeReflectLight(0.0f, 0.0f, 5.0f);
+       },
+       {51, 102, 153, 0}},
+      {"cube reflect, textfactor 1: the texture, lit", &CubeReflectProgram, {Grey(0), {200, 100, 50, 255}},
+       [] {
+         SetUniform1i(CubeReflectProgram, "buf2", 1);
+         SetCubeReflectMaterial(0.0f, 1.0f, 0.2f, 0.4f, 0.6f, 0.0f, 0.5f, 1.0f);
+         SetCubeReflectLight(0.0f, 0.0f, -5.0f);  // lt = vertex - light = (0, 0, 5): d = 1, light 1
+       },
+       {200, 100, 50, 0}},
+      {"tri-planar bump, flat bump: the texture x kf2", &TriplanarBumpProgram, {{200, 100, 50, 255}, Grey(128)},
+       [] {
+         SetTriplanarBump(1.0f, 1.0f, 0.0f, 10.0f, 0.0f, 0.5f);
+         SetUniform3f(TriplanarBumpProgram, "lightx", 0.0f, 0.0f, 5.0f);
+       },
+       {100, 50, 25, 0}},
+      {"tri-planar ground, flag 1 keeps only the highlight (0)", &TriplanarBumpGroundProgram, {Grey(200), Grey(128)},
+       [] {
+         const ShaderProgram& p = TriplanarBumpGroundProgram;
+         SetTriplanarBumpGround(1.0f, 1.0f, 0.0f, 10.0f, 0.0f, 1.0f);
+         SetUniform1f(p, "gr", 1.0f), SetUniform1f(p, "flag", 1.0f), SetUniform1f(p, "mash", 0.5f);
+       },
+       Grey(0)},
+      {"tri-planar ground above the band: as tri-planar bump", &TriplanarBumpGroundProgram, {Grey(200), Grey(128)},
+       [] {
+         const ShaderProgram& p = TriplanarBumpGroundProgram;
+         SetTriplanarBumpGround(1.0f, 1.0f, 0.0f, 10.0f, 0.0f, 1.0f);
+         SetUniform1f(p, "gr", -5.0f), SetUniform1f(p, "flag", 0.0f), SetUniform1f(p, "mash", 0.5f);
+       },
+       Grey(200)},
+  };
+  const GLenum units[4] = {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB};
+  for (const Case& c : cases) {
+    for (int u = 0; u < 4; ++u) UploadSolid(90 + u, c.units[u]);
+    for (int u = 3; u >= 0; --u) BindTextureUnit(units[u], 90 + u);
+    glClearColor(0.9f, 0.1f, 0.5f, 0.0f);  // a colour no case expects: a draw that failed shows
+    glClear(GL_COLOR_BUFFER_BIT);
+    UseProgram(*c.program);
+    c.setUp();
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    DrawQuadAtDepth(0.0f);
+    UseNoProgram();
+    EXPECT_TRUE(RgbNear(PixelAt(kWindow / 2, kWindow / 2), c.expected, 2)) << c.name;
+  }
+  for (int u = 3; u >= 0; --u) BindTextureUnit(units[u], 0);
+}
+
+TEST_F(ProgramsTest, ProjectorShadowAddsTheProjectedPictureToTheFilteredShadow) {
+  UploadSolid(90, Grey(204));  // p = 0.8
+  LoadBiasTextureMatrix();
+  BindTextureUnit(GL_TEXTURE1_ARB, 90);
+  BindTextureUnit(GL_TEXTURE2_ARB, kShadowDepthSlot);
+  UseProgram(ProjectorShadowProgram);
+  SetUniform1i(ProjectorShadowProgram, "ProjMap", 1);
+  SetUniform1i(ProjectorShadowProgram, "ShadowMap", 2);
+  struct Case {
+    double stored;  // the light's depth map, everywhere
+    int expected;   // s - 1 + p at light-space z 0.5
+  } cases[] = {{1.0, 204}, {0.25, 51}};  // lit: p; every tap behind: 0.4 - 1 + 0.8
+  for (const Case& c : cases) {
+    BindTarget(ShadowTarget);
+    glClearDepth(c.stored);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    UnbindTarget();
+    DrawQuadAtDepth(0.0f);
+    EXPECT_TRUE(RgbNear(PixelAt(kWindow / 2, kWindow / 2), Grey(c.expected), 1)) << c.stored;
+  }
+  UseNoProgram();
+  BindTextureUnit(GL_TEXTURE2_ARB, 0);
+  BindTextureUnit(GL_TEXTURE1_ARB, 0);
+  ResetTextureMatrix();
 }
 
 // --- Projective and shadow programs ---

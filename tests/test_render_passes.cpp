@@ -1,5 +1,6 @@
 // Screen passes and the blur / depth-of-field chain in a 640 x 480 window
 // (letterbox factor 0.75: bands of 60 pixels), read back from fixtures.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -273,9 +274,9 @@ TEST_F(PassesTest, DepthOfFieldKeepsTheFocusSharpAndBlursFarFromIt) {
     if (!c.rightSharp) {
       EXPECT_GT(right, 100.0) << c.name;
     }
+    if (c.leftSharp && !c.rightSharp) SavePicture("dof_focus_left", renderWidth, renderHeight);
     UnbindTarget();
   }
-  SavePicture("dof_window", kWidth, kHeight);
 }
 
 TEST_F(PassesTest, DepthOfFieldWithoutTheFlagGoesLetterboxedToTheWindow) {
@@ -298,6 +299,62 @@ TEST_F(PassesTest, DepthOfFieldWithoutTheFlagGoesLetterboxedToTheWindow) {
     gl.ActiveTextureARB(unit);
     EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), 0) << unit - GL_TEXTURE0_ARB;
   }
+}
+
+// Peak-to-peak green along a stretch of a row of the window: the stripes'
+// full swing where sharp, much less where blurred.
+int Swing(int x0, int y, int count) {
+  const std::vector<uint8_t> row = ReadPixelsRgb(x0, y, count, 1);
+  int low = 255, high = 0;
+  for (int i = 0; i < count; ++i) low = std::min<int>(low, row[i * 3 + 1]), high = std::max<int>(high, row[i * 3 + 1]);
+  return high - low;
+}
+
+TEST_F(PassesTest, StandardFrameTailKeepsTheFocusedObjectSharp) {
+  // Striped spheres at distances 3 (left, in focus), 6 and 14 (right),
+  // drawn into SceneTarget with the scene projection; then depth of field
+  // into PostTarget and the colour split letterboxed into the window.
+  UploadSlot(92, 64, 64, [](int x, int) { return (x / 2) % 2 ? kWhite : Rgba{40, 40, 40, 255}; });
+  glBindTexture(GL_TEXTURE_2D, 92);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  BindTarget(SceneTarget);
+  ResetFrameState();
+  SetSceneProjection(45.0f, 100.0f);
+  ClearDepth();
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  BindTextureUnit(GL_TEXTURE0_ARB, 92);
+  const float spheres[3][4] = {{-1.1f, 0.0f, -3.0f, 0.6f}, {0.6f, 0.3f, -6.0f, 1.0f}, {5.0f, 0.5f, -14.0f, 2.2f}};
+  GLUquadric* quadric = gluNewQuadric();
+  gluQuadricTexture(quadric, GL_TRUE);
+  for (const auto& sphere : spheres) {
+    ResetModelview();
+    glTranslatef(sphere[0], sphere[1], sphere[2]);
+    RotateX(90.0f);
+    gluSphere(quadric, sphere[3], 48, 32);
+  }
+  gluDeleteQuadric(quadric);
+  glDisable(GL_TEXTURE_2D);
+  glEnable(GL_CULL_FACE);
+  UnbindTarget();
+
+  SetDepthOfField(3.0f, 0.4f, 0.001f, 100.0f);
+  dofIntoPostTarget = true;
+  DepthOfField(kSceneSlot, 0.3f);
+  dofIntoPostTarget = false;
+  ClearColour(0.0f);
+  UseProgram(ChromaticProgram);
+  SetUniform1f(ChromaticProgram, "angel", 0.8f);
+  SetUniform1f(ChromaticProgram, "rad", 0.003f);
+  DrawLetterboxed(kPostSlot);
+  UseNoProgram();
+  SavePicture("frame_tail", kWidth, kHeight);
+
+  // Across the middle of the near sphere (x about 125..185, y 240) and of
+  // the far one (x about 460..520, y 225).
+  EXPECT_GT(Swing(125, 240, 60), 150);
+  EXPECT_LT(Swing(460, 225, 60), 60);
+  EXPECT_TRUE(RgbNear(PixelAt(320, 10), {0, 0, 0, 0}));  // the band stays black
 }
 
 TEST_F(PassesTest, Blur2DChainsBothHalvesAndEndsOnTheWindow) {

@@ -27,6 +27,7 @@ void LinkProgram(ShaderProgram* program);
 
 void UseProgram(const ShaderProgram& program);
 void UseNoProgram();  // back to the fixed-function pipeline
+inline void UseNoProgram(const ShaderProgram&) { UseNoProgram(); }  // the program is not read
 
 // Each looks the name up in `program` on every call and sets the value on
 // the program current at that moment (callers make `program` current

@@ -96,13 +96,13 @@ void DrawRect(float x, float y, float w, float h, float s, float t, float sw, fl
 void DrawMaskedSprite(int slot, float strength, float x, float y, float w, float h, float s, float t, float sw,
                       float th) {
   PushIdentityMatrices();
+  BindTextureUnit(GL_TEXTURE0_ARB, slot + 1);  // unit 0 active before texturing is switched on
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   gl.BlendColor(strength, strength, strength, strength);
   glBlendFunc(GL_CONSTANT_COLOR, GL_ONE);
   // frame - strength x halo
-  BindTextureUnit(GL_TEXTURE0_ARB, slot + 1);
   gl.BlendEquation(GL_FUNC_REVERSE_SUBTRACT);
   DrawRect(x, y, w, h, s, t, sw, th);
   // frame + strength x picture

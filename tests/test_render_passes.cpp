@@ -124,6 +124,7 @@ TEST_F(PassesTest, MaskedSpriteSubtractsItsHaloThenAddsThePicture) {
   };
   for (const Case& c : cases) {
     ClearColour(1.0f);
+    gl.ActiveTextureARB(GL_TEXTURE1_ARB);  // whatever unit the caller left active
     // x 0.5 .. 1.5 and y 0.5 .. 1.5 half-viewports: pixels 160..480, 120..360.
     DrawMaskedSprite(90, c.strength, 0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_TRUE(RgbNear(PixelAt(300, 300), Grey(c.top), 2)) << c.strength;

@@ -41,6 +41,7 @@ TEST_F(TargetsTest, EveryTargetIsCompleteWithItsSlotsAndSizes) {
   std::vector<std::string> messages;
   BuildRenderingOnce(&messages);
   EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));  // building all of it raised no GL error
   for (const TargetSpec& spec : kTargetTable) {
     const RenderTarget& t = *spec.target;
     SCOPED_TRACE(spec.name);

@@ -2,6 +2,7 @@
 // and wraps its coordinates.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "texgen/operations.h"
 
@@ -20,33 +21,40 @@ void Blur(TexGenState& g, int buffer, int xSpread, int ySpread) {
   const uint32_t n = g.size;
   const uint32_t m = std::min<uint32_t>(n, 256);
   const int sx = static_cast<int>(m * xSpread / 256), sy = static_cast<int>(m * ySpread / 256);
-  const TexGenBuffer src = g.buffers[buffer];
-  uint8_t* out = g.buffers[buffer].data();
-
-  // Byte offsets of the five tap columns of every output column.
-  std::vector<size_t> columns[5];
-  for (int c = 0; c < 5; ++c) {
-    columns[c].resize(n);
-    for (uint32_t x = 0; x < n; ++x) columns[c][x] = static_cast<size_t>(Wrap(int64_t{x} + (c - 2) * sx, n)) * 3;
-  }
-  const size_t *l2 = columns[0].data(), *l1 = columns[1].data(), *c0 = columns[2].data(), *r1 = columns[3].data(),
-               *r2 = columns[4].data();
   const size_t rowBytes = static_cast<size_t>(n) * 3;
+  uint8_t* image = g.buffers[buffer].data();
+
+  // The kernel splits by rows: the centre row weighs 1 2 4 2 1, the rows
+  // one spread away 1 2 1 and the rows two spreads away 1. Each output row
+  // adds those horizontal sums of its five source rows, taken from copies
+  // padded with wrapped pixels so the inner loops run straight. All
+  // integer, so the grouping of the additions does not change the result.
+  const TexGenBuffer src = g.buffers[buffer];
+  const size_t d = static_cast<size_t>(sx) * 3, pad = 2 * d;
+  std::vector<uint8_t> padded(rowBytes + 2 * pad);
+  std::vector<uint16_t> sum(rowBytes);
+  auto padRow = [&](uint32_t sourceRow) {
+    const uint8_t* row = src.data() + Wrap(sourceRow, n) * rowBytes;
+    std::memcpy(padded.data() + pad, row, rowBytes);
+    for (int q = 0; q < 2 * sx; ++q) {
+      std::memcpy(padded.data() + q * 3, row + Wrap(int64_t{q} - 2 * sx, n) * 3, 3);
+      std::memcpy(padded.data() + pad + rowBytes + q * 3, row + Wrap(int64_t{n} + q, n) * 3, 3);
+    }
+    return padded.data() + pad;
+  };
   for (uint32_t y = 0; y < n; ++y) {
-    const uint8_t* rows[5];
-    for (int r = 0; r < 5; ++r) rows[r] = src.data() + Wrap(int64_t{y} + (r - 2) * sy, n) * rowBytes;
-    const uint8_t *u2 = rows[0], *u1 = rows[1], *mid = rows[2], *d1 = rows[3], *d2 = rows[4];
-    uint8_t* o = out + y * rowBytes;
-    for (uint32_t x = 0; x < n; ++x)
-      for (int c = 0; c < 3; ++c) {
-        const int sum = u2[c0[x] + c] +                                                          //
-                        u1[l1[x] + c] + 2 * u1[c0[x] + c] + u1[r1[x] + c] +                      //
-                        mid[l2[x] + c] + 2 * mid[l1[x] + c] + 4 * mid[c0[x] + c] +               //
-                        2 * mid[r1[x] + c] + mid[r2[x] + c] +                                    //
-                        d1[l1[x] + c] + 2 * d1[c0[x] + c] + d1[r1[x] + c] +                      //
-                        d2[c0[x] + c];
-        o[x * 3 + c] = static_cast<uint8_t>(sum / 20);
-      }
+    const uint8_t* up2 = src.data() + Wrap(int64_t{y} - 2 * sy, n) * rowBytes;
+    const uint8_t* down2 = src.data() + Wrap(int64_t{y} + 2 * sy, n) * rowBytes;
+    for (size_t i = 0; i < rowBytes; ++i) sum[i] = static_cast<uint16_t>(up2[i] + down2[i]);
+    for (int64_t r : {int64_t{y} - sy, int64_t{y} + sy}) {
+      const uint8_t* p = padRow(Wrap(r, n));
+      for (size_t i = 0; i < rowBytes; ++i) sum[i] = static_cast<uint16_t>(sum[i] + p[i - d] + 2 * p[i] + p[i + d]);
+    }
+    const uint8_t* p = padRow(y);
+    uint8_t* out = image + y * rowBytes;
+    for (size_t i = 0; i < rowBytes; ++i)
+      out[i] = static_cast<uint8_t>(
+          static_cast<uint16_t>(sum[i] + p[i - pad] + 2 * p[i - d] + 4 * p[i] + 2 * p[i + d] + p[i + pad]) / 20);
   }
 }
 

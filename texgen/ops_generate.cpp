@@ -73,14 +73,19 @@ void LatticePlane(uint32_t n, int octave, int seed, Plane& plane) {
       for (uint32_t j = 0; j < spacing; ++j) row[i * spacing + j] = InterpolateLattice(p0, p1, p2, p3, steps[j]);
     }
   }
-  // Down every column, between the lattice rows.
-  for (uint32_t x = 0; x < n; ++x)
-    for (uint32_t k = 0; k < lattice; ++k) {
-      auto at = [&](uint32_t rowIndex) -> uint8_t& { return plane[static_cast<size_t>(rowIndex) * n + x]; };
-      const uint8_t p0 = at(((k - 1) & mask) * spacing), p1 = at(k * spacing), p2 = at(((k + 1) & mask) * spacing),
-                    p3 = at(((k + 2) & mask) * spacing);
-      for (uint32_t j = 0; j < spacing; ++j) at(k * spacing + j) = InterpolateLattice(p0, p1, p2, p3, steps[j]);
+  // Down every column, between the lattice rows; a whole row at a time, as
+  // every column of a cell row uses the same four lattice rows and t.
+  for (uint32_t k = 0; k < lattice; ++k) {
+    const uint8_t* r0 = plane.data() + static_cast<size_t>((k - 1) & mask) * spacing * n;
+    const uint8_t* r1 = plane.data() + static_cast<size_t>(k) * spacing * n;
+    const uint8_t* r2 = plane.data() + static_cast<size_t>((k + 1) & mask) * spacing * n;
+    const uint8_t* r3 = plane.data() + static_cast<size_t>((k + 2) & mask) * spacing * n;
+    // Row j = 0 is the lattice row itself (t = 0 gives p1 exactly).
+    for (uint32_t j = 1; j < spacing; ++j) {
+      uint8_t* out = plane.data() + (static_cast<size_t>(k) * spacing + j) * n;
+      for (uint32_t x = 0; x < n; ++x) out[x] = InterpolateLattice(r0[x], r1[x], r2[x], r3[x], steps[j]);
     }
+  }
 }
 
 }  // namespace
@@ -144,24 +149,27 @@ void Blobs(TexGenState& g, int buffer, int count, int radius, int phase, int cha
     }
 
     float phi = static_cast<float>(phase);
-    for (int i = 0; i < blobs; ++i) {
-      const int cx = static_cast<int>(2.0 * n * std::sin(static_cast<double>(phi)));
-      const float phi2 = static_cast<float>(i + static_cast<double>(phi));
-      const int cy = static_cast<int>(2.0 * n * std::sin(static_cast<double>(phi2)));
-      phi = phi2;
-      for (int u = 0; u < side; ++u) {
-        uint8_t* row = plane.data() + static_cast<size_t>(Wrap(int64_t{cy} - r + u, n)) * n;
-        const int* e = profile.data() + static_cast<size_t>(u) * side;
-        for (int v = 0; v < side; ++v) {
-          uint8_t& p = row[Wrap(int64_t{cx} - r + v, n)];
-          switch (mode) {
-            case 0: p = static_cast<uint8_t>(std::min<int>(p, e[v])); break;
-            case 1: p = static_cast<uint8_t>(p * e[v] * e[v]); break;
-            case 2: p = static_cast<uint8_t>(std::max(p - e[v], 0)); break;
-            default: p = static_cast<uint8_t>(p + e[v]); break;
+    auto place = [&](auto combine) {
+      for (int i = 0; i < blobs; ++i) {
+        const int cx = static_cast<int>(2.0 * n * std::sin(static_cast<double>(phi)));
+        const float phi2 = static_cast<float>(i + static_cast<double>(phi));
+        const int cy = static_cast<int>(2.0 * n * std::sin(static_cast<double>(phi2)));
+        phi = phi2;
+        for (int u = 0; u < side; ++u) {
+          uint8_t* row = plane.data() + static_cast<size_t>(Wrap(int64_t{cy} - r + u, n)) * n;
+          const int* e = profile.data() + static_cast<size_t>(u) * side;
+          for (int v = 0; v < side; ++v) {
+            uint8_t& p = row[Wrap(int64_t{cx} - r + v, n)];
+            p = static_cast<uint8_t>(combine(p, e[v]));
           }
         }
       }
+    };
+    switch (mode) {
+      case 0: place([](int p, int e) { return std::min(p, e); }); break;
+      case 1: place([](int p, int e) { return p * e * e; }); break;  // modulo 256 by the byte store
+      case 2: place([](int p, int e) { return std::max(p - e, 0); }); break;
+      default: place([](int p, int e) { return p + e; }); break;     // modulo 256 by the byte store
     }
   }
   WritePlane(g, buffer, plane, channelMask);

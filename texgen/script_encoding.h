@@ -100,7 +100,7 @@ constexpr std::array<uint8_t, 2 + (L + ... + 0)> Script(int size, const std::arr
   out[0] = static_cast<uint8_t>(sizeof...(L));
   out[1] = SizeCode(size);
   size_t at = 2;
-  auto append = [&out, &at](const auto& record) {
+  [[maybe_unused]] auto append = [&out, &at](const auto& record) {
     for (uint8_t byte : record) out[at++] = byte;
   };
   (append(records), ...);

@@ -232,8 +232,8 @@ TEST_F(TexGenCatalogue, EveryTextureMatchesItsDigest) {
       {58, 0xa23aa9a7107d6e37ull},  // WordGlowTexture
       { 1, 0xf30df25b623a0579ull},  // GrainTexture
       { 5, 0xc4e412a28cd49278ull},  // StripeGlowTexture
-      { 2, 0x6ee96f8d4e73ccecull},  // SignTexture
-      { 4, 0x5a93f3b505ee1619ull},  // SignNormalTexture
+      { 2, 0x5ebbef35d8a576e4ull},  // SignTexture
+      { 4, 0xf66ac383ae966d6bull},  // SignNormalTexture
       { 6, 0x40e1e8c2cbcb2703ull},  // FaintGridTexture
       { 7, 0x6febc36d0e187562ull},  // DarkCloudTexture
       { 8, 0x6fa87a31aafebf35ull},  // SideLightTexture
@@ -271,12 +271,12 @@ TEST_F(TexGenCatalogue, EveryTextureMatchesItsDigest) {
       {45, 0x39361d5a0646a703ull},  // TileGridTexture
       {47, 0x5d1f0b485cead286ull},  // GlowDiscTexture
       {48, 0x3ce747b2ff492438ull},  // FireNoiseTexture
-      {49, 0x78ccbf5be1185e67ull},  // SignatureTexture
-      {50, 0x5456f9f275d95b9cull},  // SignatureGlowTexture
-      {52, 0x97addb35ec00e0b4ull},  // TitleGlowTexture
-      {51, 0x398e517f7c756f83ull},  // TitleTexture
-      {55, 0xf733a1d4b1a8ad94ull},  // CreditsTexture
-      {56, 0x077845bfde27aa8eull},  // CreditsGlowTexture
+      {49, 0x5e3469252f2289ffull},  // SignatureTexture
+      {50, 0x3218ad128a5982ceull},  // SignatureGlowTexture
+      {52, 0x86709f4388f9096cull},  // TitleGlowTexture
+      {51, 0xdffeaf39dd0b6b83ull},  // TitleTexture
+      {55, 0x6a9666e3666aa3acull},  // CreditsTexture
+      {56, 0xa88ce9d441e2ce96ull},  // CreditsGlowTexture
   };
   for (const GeneratedTexture& t : *textures) {
     ASSERT_TRUE(expected.count(t.slot)) << t.slot;

@@ -56,7 +56,8 @@ TEST_F(TexGenCatalogue, TableCoversEverySlotOnceInPrecalcOrder) {
       EXPECT_GE(e.uploads[u].buffer, 1);
       EXPECT_LE(e.uploads[u].buffer, 3);
     }
-    const TextureStage expected = i < 4 ? TextureStage::Loading : i < 31 ? TextureStage::Scene : TextureStage::Lettering;
+    const TextureStage expected =
+        i < 4 ? TextureStage::Loading : i < 31 ? TextureStage::Scene : TextureStage::Lettering;
     EXPECT_EQ(e.stage, expected) << e.name;
   }
   for (int slot = 1; slot <= 58; ++slot) EXPECT_EQ(made.count(slot), slot == 28 ? 0u : 1u) << "slot " << slot;
@@ -137,7 +138,8 @@ TEST_F(TexGenCatalogue, SameBytesWhateverTheNumberOfWorkers) {
     ASSERT_EQ(again.size(), textures->size());
     for (size_t i = 0; i < again.size(); ++i) {
       EXPECT_EQ(again[i].slot, (*textures)[i].slot);
-      EXPECT_TRUE(again[i].pixels == (*textures)[i].pixels) << "slot " << again[i].slot << ", " << threads << " threads";
+      EXPECT_TRUE(again[i].pixels == (*textures)[i].pixels)
+          << "slot " << again[i].slot << ", " << threads << " threads";
     }
   }
 }

@@ -171,7 +171,8 @@ TEST(TexGenRemap, DisplaceScalesMapValuesAndMayReadItself) {
   Displace(g, 2, 2, 2, 0, 0, 255, 255);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
-      ASSERT_EQ(At(g, 2, x, y), (Pixel{32, (x + 1) & 7, (y + 1) & 7})) << "reads the map as it was, at " << x << ", " << y;
+      ASSERT_EQ(At(g, 2, x, y), (Pixel{32, (x + 1) & 7, (y + 1) & 7}))
+          << "reads the map as it was, at " << x << ", " << y;
 }
 
 // --- Filters ---
@@ -227,7 +228,8 @@ TEST(TexGenFilter, EmbossBandsAroundAWhiteSquare) {
       {8, 8, 129}, {9, 6, 129}, {6, 9, 129},  // outside, two-pixel band past the high edges: 0 - 255 + 128
       {3, 3, 128}, {10, 10, 128}, {0, 15, 128},
   };
-  for (const Probe& p : probes) EXPECT_EQ(At(g, 0, p.x, p.y), (Pixel{p.expected, p.expected, p.expected})) << p.x << ", " << p.y;
+  for (const Probe& p : probes)
+    EXPECT_EQ(At(g, 0, p.x, p.y), (Pixel{p.expected, p.expected, p.expected})) << p.x << ", " << p.y;
 }
 
 TEST(TexGenFilter, NormalMapOfFlatAndSteppedHeights) {
@@ -356,7 +358,8 @@ TEST(TexGenGenerate, FractalNoiseSumsHalvedOctaves) {
   for (size_t i = 0; i < g.buffers[0].size(); ++i) ASSERT_EQ(g.buffers[0][i], g.buffers[1][i] / 2) << i;
   FractalNoise(g, 2, 5, 26, 7);
   LatticeNoise(g, 3, 5, 26, 7);
-  for (size_t i = 0; i < g.buffers[2].size(); ++i) ASSERT_EQ(g.buffers[2][i], g.buffers[3][i] / 2 + g.buffers[1][i] / 4) << i;
+  for (size_t i = 0; i < g.buffers[2].size(); ++i)
+    ASSERT_EQ(g.buffers[2][i], g.buffers[3][i] / 2 + g.buffers[1][i] / 4) << i;
 
   FillValue(g, 0, 50);
   FractalNoise(g, 0, 7, 26, 0b001);

@@ -17,36 +17,68 @@ struct OpcodeRow {
 
 constexpr int kStampHeaderLength = 11;
 
-// Indexed by opcode. Operand k is o[k], the byte after the opcode being o[0].
+// Operand unpacking for each operation; o[0] is the byte after the opcode.
+void RunSines(TexGenState& g, const uint8_t* o) { Sines(g, o[0], o[1], o[2], o[3], o[4], o[5]); }
+void RunBlobs(TexGenState& g, const uint8_t* o) { Blobs(g, o[0], o[1], o[2], o[3], o[4], o[5]); }
+void RunLatticeNoise(TexGenState& g, const uint8_t* o) { LatticeNoise(g, o[0], o[1], o[2], o[3]); }
+void RunFractalNoise(TexGenState& g, const uint8_t* o) { FractalNoise(g, o[0], o[1], o[2], o[3]); }
+void RunRadialGradient(TexGenState& g, const uint8_t* o) { RadialGradient(g, o[0], o[1], o[2]); }
+void RunClear(TexGenState& g, const uint8_t* o) { Clear(g, o[0]); }
+void RunMultiply(TexGenState& g, const uint8_t* o) { Multiply(g, o[0], o[1]); }
+void RunAdd(TexGenState& g, const uint8_t* o) { Add(g, o[0], o[1]); }
+void RunLighten(TexGenState& g, const uint8_t* o) { Lighten(g, o[0], o[1]); }
+void RunCopy(TexGenState& g, const uint8_t* o) { Copy(g, o[0], o[1]); }
+void RunBlend(TexGenState& g, const uint8_t* o) { Blend(g, o[0], o[1], o[2]); }
+void RunMask(TexGenState& g, const uint8_t* o) { Mask(g, o[0], o[1], o[2]); }
+void RunShift(TexGenState& g, const uint8_t* o) { Shift(g, o[0], o[1], o[2]); }
+void RunWave(TexGenState& g, const uint8_t* o) { Wave(g, o[0], o[1], o[2], o[3], o[4]); }
+void RunDisplace(TexGenState& g, const uint8_t* o) { Displace(g, o[0], o[1], o[2], o[3], o[4], o[5], o[6]); }
+void RunInvert(TexGenState& g, const uint8_t* o) { Invert(g, o[0]); }
+void RunBrightness(TexGenState& g, const uint8_t* o) { Brightness(g, o[0], o[1]); }
+void RunScaleChannels(TexGenState& g, const uint8_t* o) { ScaleChannels(g, o[0], o[1], o[2], o[3]); }
+void RunThreshold(TexGenState& g, const uint8_t* o) { Threshold(g, o[0], o[1]); }
+void RunGrey(TexGenState& g, const uint8_t* o) { Grey(g, o[0]); }
+void RunBlur(TexGenState& g, const uint8_t* o) { Blur(g, o[0], o[1], o[2]); }
+void RunEmboss(TexGenState& g, const uint8_t* o) { Emboss(g, o[0]); }
+void RunTile(TexGenState& g, const uint8_t* o) { Tile(g, o[0], o[1]); }
+void RunStamp(TexGenState& g, const uint8_t* o) {
+  Stamp(g, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o + 10);  // the bitmap follows the header
+}
+void RunSubtract(TexGenState& g, const uint8_t* o) { Subtract(g, o[0], o[1]); }
+void RunNormalMap(TexGenState& g, const uint8_t* o) { NormalMap(g, o[0], o[1]); }
+void RunZoom(TexGenState& g, const uint8_t* o) { Zoom(g, o[0]); }
+
+// Indexed by opcode. The masks say which operands must name a buffer or a
+// channel (bit k for operand k, counted from the byte after the opcode).
 const OpcodeRow kOpcodes[kOpcodeCount] = {
-    // name              length  buffers  channels  call
-    /*  0 */ {"Sines",          7, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Sines(g, o[0], o[1], o[2], o[3], o[4], o[5]); }},
-    /*  1 */ {"Blobs",          7, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Blobs(g, o[0], o[1], o[2], o[3], o[4], o[5]); }},
-    /*  2 */ {"LatticeNoise",   5, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { LatticeNoise(g, o[0], o[1], o[2], o[3]); }},
-    /*  3 */ {"FractalNoise",   5, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { FractalNoise(g, o[0], o[1], o[2], o[3]); }},
-    /*  4 */ {"RadialGradient", 4, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { RadialGradient(g, o[0], o[1], o[2]); }},
-    /*  5 */ {"Clear",          2, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Clear(g, o[0]); }},
-    /*  6 */ {"Multiply",       3, 0b11,     0,       [](TexGenState& g, const uint8_t* o) { Multiply(g, o[0], o[1]); }},
-    /*  7 */ {"Add",            3, 0b11,     0,       [](TexGenState& g, const uint8_t* o) { Add(g, o[0], o[1]); }},
-    /*  8 */ {"Lighten",        3, 0b11,     0,       [](TexGenState& g, const uint8_t* o) { Lighten(g, o[0], o[1]); }},
-    /*  9 */ {"Copy",           3, 0b11,     0,       [](TexGenState& g, const uint8_t* o) { Copy(g, o[0], o[1]); }},
-    /* 10 */ {"Blend",          4, 0b11,     0,       [](TexGenState& g, const uint8_t* o) { Blend(g, o[0], o[1], o[2]); }},
-    /* 11 */ {"Mask",           4, 0b11,     0b100,   [](TexGenState& g, const uint8_t* o) { Mask(g, o[0], o[1], o[2]); }},
-    /* 12 */ {"Shift",          4, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Shift(g, o[0], o[1], o[2]); }},
-    /* 13 */ {"Wave",           6, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Wave(g, o[0], o[1], o[2], o[3], o[4]); }},
-    /* 14 */ {"Displace",       8, 0b111,    0b11000, [](TexGenState& g, const uint8_t* o) { Displace(g, o[0], o[1], o[2], o[3], o[4], o[5], o[6]); }},
-    /* 15 */ {"Invert",         2, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Invert(g, o[0]); }},
-    /* 16 */ {"Brightness",     3, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Brightness(g, o[0], o[1]); }},
-    /* 17 */ {"ScaleChannels",  5, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { ScaleChannels(g, o[0], o[1], o[2], o[3]); }},
-    /* 18 */ {"Threshold",      3, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Threshold(g, o[0], o[1]); }},
-    /* 19 */ {"Grey",           2, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Grey(g, o[0]); }},
-    /* 20 */ {"Blur",           4, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Blur(g, o[0], o[1], o[2]); }},
-    /* 21 */ {"Emboss",         2, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Emboss(g, o[0]); }},
-    /* 22 */ {"Tile",           3, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { Tile(g, o[0], o[1]); }},
-    /* 23 */ {"Stamp",          kStampHeaderLength, 0b1, 0, [](TexGenState& g, const uint8_t* o) { Stamp(g, o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7], o[8], o[9], o + 10); }},
-    /* 24 */ {"Subtract",       3, 0b11,     0,       [](TexGenState& g, const uint8_t* o) { Subtract(g, o[0], o[1]); }},
-    /* 25 */ {"NormalMap",      3, 0b1,      0,       [](TexGenState& g, const uint8_t* o) { NormalMap(g, o[0], o[1]); }},
-    /* 26 */ {"Zoom",           2, 0,        0,       [](TexGenState& g, const uint8_t* o) { Zoom(g, o[0]); }},
+    //        name              length              buffers  channels  run
+    /*  0 */ {"Sines",          7,                  0b1,     0,        RunSines},
+    /*  1 */ {"Blobs",          7,                  0b1,     0,        RunBlobs},
+    /*  2 */ {"LatticeNoise",   5,                  0b1,     0,        RunLatticeNoise},
+    /*  3 */ {"FractalNoise",   5,                  0b1,     0,        RunFractalNoise},
+    /*  4 */ {"RadialGradient", 4,                  0b1,     0,        RunRadialGradient},
+    /*  5 */ {"Clear",          2,                  0b1,     0,        RunClear},
+    /*  6 */ {"Multiply",       3,                  0b11,    0,        RunMultiply},
+    /*  7 */ {"Add",            3,                  0b11,    0,        RunAdd},
+    /*  8 */ {"Lighten",        3,                  0b11,    0,        RunLighten},
+    /*  9 */ {"Copy",           3,                  0b11,    0,        RunCopy},
+    /* 10 */ {"Blend",          4,                  0b11,    0,        RunBlend},
+    /* 11 */ {"Mask",           4,                  0b11,    0b100,    RunMask},
+    /* 12 */ {"Shift",          4,                  0b1,     0,        RunShift},
+    /* 13 */ {"Wave",           6,                  0b1,     0,        RunWave},
+    /* 14 */ {"Displace",       8,                  0b111,   0b11000,  RunDisplace},
+    /* 15 */ {"Invert",         2,                  0b1,     0,        RunInvert},
+    /* 16 */ {"Brightness",     3,                  0b1,     0,        RunBrightness},
+    /* 17 */ {"ScaleChannels",  5,                  0b1,     0,        RunScaleChannels},
+    /* 18 */ {"Threshold",      3,                  0b1,     0,        RunThreshold},
+    /* 19 */ {"Grey",           2,                  0b1,     0,        RunGrey},
+    /* 20 */ {"Blur",           4,                  0b1,     0,        RunBlur},
+    /* 21 */ {"Emboss",         2,                  0b1,     0,        RunEmboss},
+    /* 22 */ {"Tile",           3,                  0b1,     0,        RunTile},
+    /* 23 */ {"Stamp",          kStampHeaderLength, 0b1,     0,        RunStamp},
+    /* 24 */ {"Subtract",       3,                  0b11,    0,        RunSubtract},
+    /* 25 */ {"NormalMap",      3,                  0b1,     0,        RunNormalMap},
+    /* 26 */ {"Zoom",           2,                  0,       0,        RunZoom},
 };
 
 constexpr int kOpStamp = 23;

@@ -95,5 +95,8 @@ void Threshold(TexGenState& g, int buffer, int level) {
 void Grey(TexGenState& g, int buffer) {
   uint8_t* p = g.buffers[buffer].data();
   const size_t count = g.buffers[buffer].size();
-  for (size_t i = 0; i < count; i += 3) p[i] = p[i + 1] = p[i + 2] = static_cast<uint8_t>((p[i] + p[i + 1] + p[i + 2]) / 3);
+  for (size_t i = 0; i < count; i += 3) {
+    const uint8_t mean = static_cast<uint8_t>((p[i] + p[i + 1] + p[i + 2]) / 3);
+    p[i] = p[i + 1] = p[i + 2] = mean;
+  }
 }

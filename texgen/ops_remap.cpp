@@ -57,12 +57,14 @@ void Wave(TexGenState& g, int buffer, int rowFrequency, int columnFrequency, int
   const TexGenBuffer src = g.buffers[buffer];
   for (uint32_t y = 0; y < n; ++y) {
     const uint32_t off = Wrap(static_cast<int64_t>(std::sin(y * wA) * ampX), n);
-    for (uint32_t x = 0; x < n; ++x) CopyPixel(out + PixelOffset(n, x, y), src.data() + PixelOffset(n, Wrap(x + off, n), y));
+    for (uint32_t x = 0; x < n; ++x)
+      CopyPixel(out + PixelOffset(n, x, y), src.data() + PixelOffset(n, Wrap(x + off, n), y));
   }
   const TexGenBuffer src2 = g.buffers[buffer];
   for (uint32_t x = 0; x < n; ++x) {
     const uint32_t off = Wrap(static_cast<int64_t>(std::sin(x * wB) * ampY), n);
-    for (uint32_t y = 0; y < n; ++y) CopyPixel(out + PixelOffset(n, x, y), src2.data() + PixelOffset(n, x, Wrap(y + off, n)));
+    for (uint32_t y = 0; y < n; ++y)
+      CopyPixel(out + PixelOffset(n, x, y), src2.data() + PixelOffset(n, x, Wrap(y + off, n)));
   }
 }
 

@@ -47,7 +47,9 @@ template <size_t L>
 using Record = std::array<u8, L>;
 
 constexpr Record<7> Sines(u8 b, u8 fx, u8 fy, u8 px, u8 py, u8 mask) { return {0, b, fx, fy, px, py, mask}; }
-constexpr Record<7> Blobs(u8 b, u8 count, u8 radius, u8 phase, u8 mask, u8 mode) { return {1, b, count, radius, phase, mask, mode}; }
+constexpr Record<7> Blobs(u8 b, u8 count, u8 radius, u8 phase, u8 mask, u8 mode) {
+  return {1, b, count, radius, phase, mask, mode};
+}
 constexpr Record<5> LatticeNoise(u8 b, u8 octave, u8 seed, u8 mask) { return {2, b, octave, seed, mask}; }
 constexpr Record<5> FractalNoise(u8 b, u8 octave, u8 seed, u8 mask) { return {3, b, octave, seed, mask}; }
 constexpr Record<4> RadialGradient(u8 b, u8 radius, u8 mask) { return {4, b, radius, mask}; }

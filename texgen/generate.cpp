@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 #include "texgen/interpreter.h"
@@ -43,7 +44,13 @@ std::vector<GeneratedTexture> GenerateTextures(const std::vector<const TextureEn
   };
   const int workers = WorkerCount(threads, jobs);
   std::vector<std::thread> pool;
-  for (int i = 1; i < workers; ++i) pool.emplace_back(work);
+  for (int i = 1; i < workers; ++i) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the workers already running share the rest
+    }
+  }
   work();
   for (std::thread& t : pool) t.join();
 

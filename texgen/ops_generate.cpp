@@ -54,7 +54,9 @@ void LatticePlane(uint32_t n, int octave, int seed, Plane& plane) {
   float sf = static_cast<float>(seed);
   for (uint32_t y = 0; y < n; y += spacing)
     for (uint32_t x = 0; x < n; x += spacing) {
-      // (x + 1)(y + 1) sf is exact in double, as in the extended-precision original.
+      // (x + 1)(y + 1) sf needs at most 45 bits, so the double product is
+      // exact, just as an extended-precision product rounded to double.
+      // Deliberately unclamped: a sine of exactly 1 gives 256, stored as 0.
       const double product = static_cast<double>(x + 1) * static_cast<double>(static_cast<float>(y + 1)) * sf;
       plane[static_cast<size_t>(y) * n + x] = static_cast<uint8_t>(static_cast<int>((std::sin(product) + 1.0) * 128.0));
       sf = static_cast<float>(static_cast<double>(sf) + x);

@@ -53,14 +53,8 @@ void PositionNormalsOf(Mesh& mesh, double tolerance) {
       distinct.push_back(n);
       sum = sum + Widen(n);
     }
-    mesh.normals[j] = Narrow(Normalise(sum));
+    mesh.normals[j] = Narrow(NormaliseOrZero(sum));
   }
-}
-
-// A tangent or binormal of zero length stays zero.
-Vec3 NormaliseOrZero(Vec3 a) {
-  const double squared = Dot(a, a);
-  return squared > 0.0 ? a * (1.0 / std::sqrt(squared)) : a;
 }
 
 // Exact position as a hash key; -0 and +0 are the same position.
@@ -108,7 +102,7 @@ std::vector<std::vector<uint32_t>> MatchedTriangles(const Mesh& mesh, TangentMat
 
 Point3 Perpendicular(const Point3& v, const Point3& normal) {
   const Vec3 t = Widen(v), n = Widen(normal);
-  return Narrow(Normalise(t - n * Dot(t, n)));
+  return Narrow(NormaliseOrZero(t - n * Dot(t, n)));
 }
 
 }  // namespace
@@ -118,7 +112,7 @@ void FaceNormals(Mesh& mesh) {
   for (unsigned t = 0; t < mesh.triangleCount; ++t) {
     const Vec3 p0 = Widen(p[mesh.indices[3 * t]]), p1 = Widen(p[mesh.indices[3 * t + 1]]),
                p2 = Widen(p[mesh.indices[3 * t + 2]]);
-    mesh.faceNormals[t] = Narrow(Normalise(Cross(p0 - p1, p0 - p2)));
+    mesh.faceNormals[t] = Narrow(NormaliseOrZero(Cross(p0 - p1, p0 - p2)));
   }
 }
 
@@ -128,7 +122,7 @@ void VertexNormals(Model& model, unsigned meshIndex) {
     std::vector<Vec3> sums(mesh.vertexCount, Vec3{0.0, 0.0, 0.0});
     for (size_t k = 0; k < size_t(mesh.triangleCount) * 3; ++k)
       sums[mesh.indices[k]] = sums[mesh.indices[k]] + Widen(mesh.faceNormals[k / 3]);
-    for (uint32_t i = 0; i < mesh.vertexCount; ++i) mesh.normals[i] = Narrow(Normalise(sums[i]));
+    for (uint32_t i = 0; i < mesh.vertexCount; ++i) mesh.normals[i] = Narrow(NormaliseOrZero(sums[i]));
   }
 }
 
@@ -167,8 +161,10 @@ void VertexTangents(Model& model, unsigned meshIndex, TangentMatch match, Tangen
         tangent = tangent + Widen(mesh.faceTangents[t]);
         binormal = binormal + Widen(mesh.faceBinormals[t]);
       }
-      mesh.tangents[i] = Narrow(Normalise(tangent));
-      mesh.binormals[i] = Narrow(Normalise(binormal));
+      // zero where every matched face has degenerate texture coordinates
+      // (the tyre's inner lip, whose v is 0 across several profile points)
+      mesh.tangents[i] = Narrow(NormaliseOrZero(tangent));
+      mesh.binormals[i] = Narrow(NormaliseOrZero(binormal));
       if (orthogonalise == TangentOrthogonalise::Yes) {
         mesh.tangents[i] = Perpendicular(mesh.tangents[i], mesh.normals[i]);
         mesh.binormals[i] = Perpendicular(mesh.binormals[i], mesh.normals[i]);

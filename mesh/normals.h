@@ -1,6 +1,8 @@
 // Normals and tangents: per-face vectors into the scratch arrays, then
 // per-vertex sums, normalised. Run after the last modifier that moves
-// positions or changes topology, before the upload.
+// positions or changes topology, before the upload. A vector of zero length
+// (a degenerate triangle's normal, a sum over nothing) stays zero instead of
+// becoming non-numbers.
 #pragma once
 
 #include "mesh/model.h"
@@ -14,7 +16,7 @@ void VertexNormals(Model& model, unsigned meshIndex);
 // normals of every triangle with a corner within the weld tolerance of the
 // vertex's position: coincident vertices (seams, mirror planes, closing
 // rings) get the same normal, and coplanar triangles count once. With
-// tolerance 0 nothing matches and the normals are non-numbers.
+// tolerance 0 nothing matches and the normals are zero.
 void PositionNormals(Model& model, unsigned meshIndex);
 
 // Tangent and binormal per triangle from positions and texture coordinates,

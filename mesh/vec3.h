@@ -20,3 +20,12 @@ inline Vec3 Widen(const Point3& p) { return {p.x, p.y, p.z}; }
 inline Point3 Narrow(Vec3 a) { return {float(a.x), float(a.y), float(a.z)}; }
 // Multiplies by 1 / length with no test: a zero vector gives non-numbers.
 inline Vec3 Normalise(Vec3 a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
+// The same, except that a zero vector stays zero. The normal and tangent
+// sums use it: a degenerate triangle (the lathe poles collapse to one point
+// once a small radius is placed far from the origin) or a face without a
+// texture direction then adds nothing to its neighbours instead of turning
+// them into non-numbers.
+inline Vec3 NormaliseOrZero(Vec3 a) {
+  const double squared = Dot(a, a);
+  return squared > 0.0 ? a * (1.0 / std::sqrt(squared)) : a;
+}

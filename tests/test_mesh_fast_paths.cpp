@@ -116,7 +116,8 @@ void ReferencePositionNormals(Mesh& mesh, double e) {
       sy += n.y;
       sz += n.z;
     }
-    const double scale = 1.0 / std::sqrt(sx * sx + sy * sy + sz * sz);
+    const double squared = sx * sx + sy * sy + sz * sz;
+    const double scale = squared > 0.0 ? 1.0 / std::sqrt(squared) : 1.0;  // zero stays zero
     mesh.normals[j] = {float(sx * scale), float(sy * scale), float(sz * scale)};
   }
 }
@@ -136,16 +137,18 @@ void ReferenceVertexTangents(Mesh& mesh, bool byPosition) {
       t[0] += mesh.faceTangents[f].x, t[1] += mesh.faceTangents[f].y, t[2] += mesh.faceTangents[f].z;
       b[0] += mesh.faceBinormals[f].x, b[1] += mesh.faceBinormals[f].y, b[2] += mesh.faceBinormals[f].z;
     }
-    const double ts = 1.0 / std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-    const double bs = 1.0 / std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-    mesh.tangents[i] = {float(t[0] * ts), float(t[1] * ts), float(t[2] * ts)};
-    mesh.binormals[i] = {float(b[0] * bs), float(b[1] * bs), float(b[2] * bs)};
+    // zero sums stay zero
+    auto unit = [](double x, double y, double z) {
+      const double squared = x * x + y * y + z * z;
+      const double s = squared > 0.0 ? 1.0 / std::sqrt(squared) : 1.0;
+      return Point3{float(x * s), float(y * s), float(z * s)};
+    };
+    mesh.tangents[i] = unit(t[0], t[1], t[2]);
+    mesh.binormals[i] = unit(b[0], b[1], b[2]);
     auto perpendicular = [&](Point3& v) {
       const Point3 n = mesh.normals[i];
       const double d = double(v.x) * n.x + double(v.y) * n.y + double(v.z) * n.z;
-      const double x = v.x - d * n.x, y = v.y - d * n.y, z = v.z - d * n.z;
-      const double s = 1.0 / std::sqrt(x * x + y * y + z * z);
-      v = {float(x * s), float(y * s), float(z * s)};
+      v = unit(v.x - d * n.x, v.y - d * n.y, v.z - d * n.z);
     };
     perpendicular(mesh.tangents[i]);
     perpendicular(mesh.binormals[i]);

@@ -61,7 +61,19 @@ TEST_F(NormalTest, PositionNormalsMatchNothingAtToleranceZero) {
   Model model = MakeModel(OutwardCube());
   weldTolerance = 0.0;
   PositionNormals(model, AllMeshes);
-  EXPECT_TRUE(std::isnan(model.meshes[0].normals[0].x));
+  ExpectVector(model.meshes[0].normals[0], 0, 0, 0, "no face matched");
+}
+
+TEST_F(NormalTest, DegenerateTrianglesAddNothing) {
+  // A lathe pole after rounding: triangle 1 has two corners at one point.
+  Model model = MakeModel(MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}}, {0, 1, 2, 0, 2, 3}));
+  for (bool byPosition : {false, true}) {
+    weldTolerance = 0.001;
+    if (byPosition) PositionNormals(model, AllMeshes);
+    else VertexNormals(model, AllMeshes);
+    ExpectVector(model.meshes[0].faceNormals[1], 0, 0, 0, "degenerate face");
+    ExpectVector(model.meshes[0].normals[0], 0, 0, 1, byPosition ? "by position" : "by index");
+  }
 }
 
 TEST_F(NormalTest, TangentFollowsUAndBinormalFollowsV) {

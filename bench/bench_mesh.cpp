@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mesh/baked_pictures.h"
 #include "mesh/models.h"
 #include "mesh/modifiers.h"
 #include "mesh/vertex_buffers.h"
@@ -21,13 +22,14 @@ MessageAnswer Silent(const char*, const char*, MessageIcon, MessageButtons) { re
 
 bool EnsureContext() {
   static const bool ready = [] {
-    if (!OpenHeadlessDisplay(64, 64) || CheckGlCapabilities() != 0) {
+    if (!OpenHeadlessDisplay(512, 512) || CheckGlCapabilities() != 0) {
       std::fprintf(stderr, "bench_mesh: no headless GL context with the required extensions\n");
       return false;
     }
     SetMessageBoxHook(Silent);  // packed blocks not authored yet are reported once per build
     ResetFrameState();
     ReserveBufferNames();
+    CreateBuilderTargets();
     return true;
   }();
   return ready;

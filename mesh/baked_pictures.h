@@ -11,3 +11,9 @@ void PaintCarPicture(Model& car);
 // Copies WindowTexture (slot 38), stretched over the window, into all six
 // faces of WindowCube (slot 46).
 void FillWindowCube();
+
+// For tools and tests that build the models outside precalc: creates
+// BakeTarget (with the other small targets made at the same precalc step)
+// and the WindowCube cube map. The window should be at least 512 x 512 for
+// the cube faces to be copied from inside it.
+void CreateBuilderTargets();

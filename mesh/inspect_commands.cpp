@@ -1,9 +1,11 @@
 // The "models" and "preview" commands: build every model headless, then list
 // the meshes or draw one model from three sides.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "mesh/baked_pictures.h"
 #include "mesh/models.h"
 #include "mesh/preview.h"
 #include "mesh/vertex_buffers.h"
@@ -35,6 +37,9 @@ const Command kPreview = {
 const CommandRegistration kRegisterModels{kModels};
 const CommandRegistration kRegisterPreview{kPreview};
 
+// The window cube's faces are copied from the window's lower-left 512 x 512.
+constexpr int kMinimumWindow = 512;
+
 // Opens a headless context and builds every model; false after a message.
 bool BuildModelsHeadless(const Command& command, int width, int height) {
   if (!OpenHeadlessDisplay(width, height)) {
@@ -49,6 +54,7 @@ bool BuildModelsHeadless(const Command& command, int width, int height) {
   }
   ResetFrameState();
   ReserveBufferNames();
+  CreateBuilderTargets();
   BuildAllModels();
   return true;
 }
@@ -57,7 +63,7 @@ int RunModelsCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
   if (!ParseArguments(kModels, argc, argv, {}, {}, 0, 0, &args, &exitCode)) return exitCode;
-  if (!BuildModelsHeadless(kModels, 64, 64)) return 1;
+  if (!BuildModelsHeadless(kModels, kMinimumWindow, kMinimumWindow)) return 1;
   for (int i = 0; i < kModelCount; ++i) {
     const Model& model = *kModelTable[i].model;
     for (size_t m = 0; m < model.meshes.size(); ++m)
@@ -82,7 +88,7 @@ int RunPreviewCommand(int argc, char** argv) {
     return CommandLineError(kPreview, "--mesh must be a mesh index");
 
   const int panel = int(size);
-  if (!BuildModelsHeadless(kPreview, 3 * panel, panel)) return 1;
+  if (!BuildModelsHeadless(kPreview, std::max(3 * panel, kMinimumWindow), std::max(panel, kMinimumWindow))) return 1;
   Model& model = *named->model;
   if (mesh != long(AllMeshes) && size_t(mesh) >= model.meshes.size()) {
     std::fprintf(stderr, "veltrane preview: %s has %zu meshes, no mesh %ld\n", name.c_str(), model.meshes.size(),

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/cubic.h"
+#include "render/camera.h"
 
 namespace {
 
@@ -69,14 +69,6 @@ void EmitRingTriangles(Mesh& mesh, int points, int rings) {
       *out++ = a;
     }
   }
-}
-
-// Catmull-Rom through rows i .. i + 3 of a table, i = trunc(x): x = 0 gives
-// row 1. The caller keeps i + 3 inside the table.
-double TableSpline(const float* values, float x, int stride, int column) {
-  const int i = int(x);
-  auto v = [&](int k) { return values[k * stride + column]; };
-  return CubicInterpolate(v(i), v(i + 1), v(i + 2), v(i + 3), x - float(i));
 }
 
 }  // namespace

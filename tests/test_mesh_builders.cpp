@@ -3,11 +3,14 @@
 #include <cmath>
 #include <set>
 
+#include "mesh/baked_pictures.h"
 #include "mesh/models.h"
 #include "mesh/modifiers.h"
 #include "mesh/vertex_buffers.h"
 #include "platform/rand.h"
+#include "render/render_target.h"
 #include "render/state.h"
+#include "render/targets.h"
 #include "tests/support/gl_context.h"
 #include "tests/support/message_log.h"
 #include "tests/test_mesh_fixtures.h"
@@ -19,11 +22,12 @@ double Length(const Point3& p) { return std::sqrt(double(p.x) * p.x + double(p.y
 class BuilderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    opened = OpenTestGlContext(64, 64);
+    opened = OpenTestGlContext(512, 512);
     if (!opened) return;
     MessageLog log;  // packed blocks not yet authored are reported, not shown
     ResetFrameState();
     ReserveBufferNames();
+    CreateBuilderTargets();
     ResetRand();
     BuildAllModels();
     messages = log.Lines();
@@ -185,6 +189,25 @@ TEST_F(BuilderTest, CarPartsAndRoom) {
   ASSERT_EQ(RoomModel.meshes.size(), 5u);
   EXPECT_EQ(RoomModel.meshes[1].positions[0].x, -6.8f * 1.87f);
   EXPECT_EQ(RoomModel.meshes[1].positions[0].y, -0.25f);
+}
+
+TEST_F(BuilderTest, PaintPictureIsARedFieldWithTheCarsStrips) {
+  BindTarget(BakeTarget);
+  const std::vector<unsigned char> corner = ReadPixelsRgb(0, 0, 1, 1);
+  std::vector<unsigned char> all = ReadPixelsRgb(0, 0, 1024, 1024);
+  UnbindTarget();
+  EXPECT_EQ(corner[0], 255);
+  EXPECT_EQ(corner[1], 0);
+  EXPECT_EQ(corner[2], 0);
+  if (RaceCarModel.meshes.size() > 6) {
+    size_t black = 0, white = 0;
+    for (size_t i = 0; i < all.size(); i += 3) {
+      black += all[i] == 0 && all[i + 1] == 0 && all[i + 2] == 0;
+      white += all[i] == 255 && all[i + 1] == 255 && all[i + 2] == 255;
+    }
+    EXPECT_GT(black, 1000u) << "mesh 6 in black";
+    EXPECT_GT(white, 1000u) << "mesh 5 twice in white";
+  }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // precalc runs them, and each builder alone.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "mesh/baked_pictures.h"
 #include "mesh/models.h"
 #include "mesh/modifiers.h"
+#include "mesh/normals.h"
+#include "mesh/primitives.h"
 #include "mesh/vertex_buffers.h"
 #include "platform/message_box.h"
 #include "platform/rand.h"
@@ -68,6 +71,46 @@ void BM_Builder(benchmark::State& state, int index) {
     glFinish();
   }
 }
+
+// The loading-screen object's last steps at its size: 7168 triangles with
+// vertex normals, tessellated 28-fold (5.6 million triangles), without and
+// with the upload. The input is a lathed sphere of that triangle count.
+Model BlobSizedSphere() {
+  float profile[57 * 2];
+  for (int i = 0; i < 57; ++i) {
+    const double a = M_PI * (i + 0.5) / 57.0;
+    profile[2 * i] = float(std::sin(a));
+    profile[2 * i + 1] = float(-std::cos(a));
+  }
+  Model model;
+  CreateModel(model, 1);
+  Lathe(model, 0, profile, profile, 57, 65, 1.0f);
+  VertexNormals(model, AllMeshes);
+  return model;
+}
+
+void BM_TessellateLoaderSized(benchmark::State& state) {
+  const bool upload = state.range(0) != 0;
+  if (upload && !EnsureContext()) return state.SkipWithError("no GL context");
+  const Model source = BlobSizedSphere();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Model model = source;
+    state.ResumeTiming();
+    Tessellate(model, AllMeshes, 28);
+    if (upload) {
+      nextBufferName = 1;
+      UploadModel(model, AllMeshes, kPositions | kNormals | kIndices);
+      glFinish();
+    }
+    benchmark::DoNotOptimize(model.meshes[0].normals.data());
+    state.PauseTiming();
+    model = Model();  // freeing is not part of the build
+    state.ResumeTiming();
+  }
+  state.counters["triangles"] = double(source.meshes[0].triangleCount) * 784;
+}
+BENCHMARK(BM_TessellateLoaderSized)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 const bool kRegistered = [] {
   for (int i = 0; i < kModelBuilderCount; ++i)

@@ -2,6 +2,9 @@
 #include "mesh/model.h"
 
 void AllocateDerivedArrays(Mesh& mesh) {
+  // Fresh arrays, so that the colours (and, though undefined, every other
+  // derived value) start as zeros.
+  FreeDerivedArrays(mesh);
   const size_t v = mesh.vertexCount, t = mesh.triangleCount;
   mesh.faceNormals.resize(t);
   mesh.faceTangents.resize(t);
@@ -10,7 +13,7 @@ void AllocateDerivedArrays(Mesh& mesh) {
   mesh.tangents.resize(v);
   mesh.binormals.resize(v);
   mesh.spareVectors.resize(v);
-  mesh.colours.assign(v, Colour4{0.0f, 0.0f, 0.0f, 0.0f});
+  mesh.colours.resize(v);
 }
 
 void FreeDerivedArrays(Mesh& mesh) {
@@ -31,7 +34,6 @@ void ResizeMesh(Mesh& mesh, unsigned vertexCount, unsigned triangleCount) {
   mesh.positions.resize(vertexCount);
   mesh.texCoords.resize(vertexCount);
   mesh.indices.resize(size_t(triangleCount) * 3);
-  FreeDerivedArrays(mesh);
   AllocateDerivedArrays(mesh);
 }
 

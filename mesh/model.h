@@ -6,24 +6,31 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "render/matrix.h"
 
-// A std::allocator whose resize leaves trivial elements uninitialised: every
-// array is written in full by whoever sizes it, and the derived arrays start
-// undefined, so zero-filling millions of vertices first would only cost time.
+// The allocator of the mesh arrays: memory comes from calloc, so a fresh
+// array reads as zeros, and resize leaves the elements as they are instead
+// of value-initialising them. Large arrays are thereby neither cleared nor
+// touched until written: a derived array that is never computed (the
+// tessellated loading object has millions of vertices) costs address space
+// only.
 template <typename T>
-struct UninitialisedAllocator : std::allocator<T> {
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
   template <typename U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <typename U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n ? n : 1, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
   template <typename U>
   void construct(U* p) {
     ::new (static_cast<void*>(p)) U;
@@ -32,10 +39,14 @@ struct UninitialisedAllocator : std::allocator<T> {
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
+  template <typename U>
+  bool operator==(const ZeroedAllocator<U>&) const { return true; }
+  template <typename U>
+  bool operator!=(const ZeroedAllocator<U>&) const { return false; }
 };
 
 template <typename T>
-using MeshArray = std::vector<T, UninitialisedAllocator<T>>;
+using MeshArray = std::vector<T, ZeroedAllocator<T>>;
 
 struct TexCoord {
   float u, v;

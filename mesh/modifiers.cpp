@@ -157,19 +157,46 @@ Vec3 EdgeNormal(Vec3 pa, Vec3 pb, Vec3 na, Vec3 nb) {
   return Normalise(na + nb - d * v);
 }
 
+// The grid every input triangle is replaced by, the same for all of them:
+// per grid vertex the weights of the three corners and the PN quadratic's
+// six terms, and the local indices of the n^2 small triangles.
+struct TessellationGrid {
+  struct Weights {
+    double w, x;                               // towards corners 1 and 2
+    double n0, n1, n2, n01, n12, n20;          // y^2, w^2, x^2, w y, w x, x y
+  };
+  std::vector<Weights> vertices;  // row by row, row k holding n - k + 1
+  std::vector<uint32_t> indices;
+
+  explicit TessellationGrid(int n) {
+    const double step = float(1.0 / n);
+    for (int k = 0; k <= n; ++k) {
+      const double w = k * step;
+      for (int l = 0; l <= n - k; ++l) {
+        const double x = l * step;
+        const double y = float((1.0 - w) - x);
+        vertices.push_back({w, x, y * y, w * w, x * x, w * y, w * x, x * y});
+      }
+    }
+    // Row k starts at k (n + 1) - k (k - 1) / 2.
+    auto at = [n](int k, int l) { return uint32_t(k * (n + 1) - k * (k - 1) / 2 + l); };
+    for (int k = 0; k < n; ++k) {
+      for (int l = 0; l < n - k; ++l) {
+        indices.insert(indices.end(), {at(k + 1, l), at(k, l + 1), at(k, l)});
+        if (l < n - k - 1) indices.insert(indices.end(), {at(k + 1, l), at(k + 1, l + 1), at(k, l + 1)});
+      }
+    }
+  }
+};
+
 void TessellateMesh(Mesh& mesh, int n) {
   const unsigned oldT = mesh.triangleCount;
-  const size_t perTriangle = size_t(n + 1) * (n + 2) / 2;
+  const TessellationGrid grid(n);
+  const uint32_t perTriangle = uint32_t(grid.vertices.size());
   const MeshArray<Point3> oldPositions = std::move(mesh.positions);
   const MeshArray<Point3> oldNormals = std::move(mesh.normals);
   const MeshArray<uint32_t> oldIndices = std::move(mesh.indices);
-  ResizeMesh(mesh, unsigned(oldT * perTriangle), oldT * unsigned(n * n));
-
-  // Row k of the grid starts at k (n + 1) - k (k - 1) / 2 and holds n - k + 1
-  // vertices; w = k / n runs towards corner 1, x = l / n towards corner 2.
-  std::vector<uint32_t> rowStart(size_t(n) + 2);
-  for (int k = 0; k <= n + 1; ++k) rowStart[k] = uint32_t(k * (n + 1) - k * (k - 1) / 2);
-  const double step = float(1.0 / n);
+  ResizeMesh(mesh, oldT * perTriangle, oldT * unsigned(n * n));
 
   Point3* position = mesh.positions.data();
   Point3* normal = mesh.normals.data();
@@ -182,30 +209,12 @@ void TessellateMesh(Mesh& mesh, int n) {
                n2 = Widen(oldNormals[corner[2]]);
     const Vec3 n01 = EdgeNormal(p0, p1, n0, n1), n12 = EdgeNormal(p1, p2, n1, n2), n20 = EdgeNormal(p2, p0, n2, n0);
     const Vec3 e1 = p1 - p0, e2 = p2 - p0;
-    for (int k = 0; k <= n; ++k) {
-      const double w = k * step;
-      for (int l = 0; l <= n - k; ++l) {
-        const double x = l * step;
-        const double y = float((1.0 - w) - x);
-        *position++ = Narrow(p0 + e1 * w + e2 * x);
-        *normal++ = Narrow(
-            Normalise(n1 * (w * w) + n0 * (y * y) + n2 * (x * x) + n01 * (w * y) + n12 * (w * x) + n20 * (x * y)));
-      }
+    for (const TessellationGrid::Weights& g : grid.vertices) {
+      *position++ = Narrow(p0 + e1 * g.w + e2 * g.x);
+      *normal++ = Narrow(Normalise(n1 * g.n1 + n0 * g.n0 + n2 * g.n2 + n01 * g.n01 + n12 * g.n12 + n20 * g.n20));
     }
-    const uint32_t base = uint32_t(t * perTriangle);
-    auto at = [&](int k, int l) { return base + rowStart[k] + uint32_t(l); };
-    for (int k = 0; k < n; ++k) {
-      for (int l = 0; l < n - k; ++l) {
-        *out++ = at(k + 1, l);
-        *out++ = at(k, l + 1);
-        *out++ = at(k, l);
-        if (l < n - k - 1) {
-          *out++ = at(k + 1, l);
-          *out++ = at(k + 1, l + 1);
-          *out++ = at(k, l + 1);
-        }
-      }
-    }
+    const uint32_t base = t * perTriangle;
+    for (uint32_t local : grid.indices) *out++ = base + local;
   }
 }
 

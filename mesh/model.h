@@ -107,6 +107,8 @@ struct Model {
   std::vector<Mesh> meshes;
 };
 
+// (Re-)creates the derived arrays for the current V and T, fresh: colours
+// zero, everything else undefined until computed (zeros in practice).
 void AllocateDerivedArrays(Mesh& mesh);
 void FreeDerivedArrays(Mesh& mesh);
 

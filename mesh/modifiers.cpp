@@ -31,7 +31,6 @@ void AppendCopy(Mesh& mesh) {
 void FinishCopy(Mesh& mesh) {
   mesh.vertexCount *= 2;
   mesh.triangleCount *= 2;
-  FreeDerivedArrays(mesh);
   AllocateDerivedArrays(mesh);
 }
 
@@ -68,8 +67,8 @@ void SubdivideOnce(Mesh& mesh) {
   for (unsigned t = 0; t < oldT; ++t) {
     const uint32_t i0 = mesh.indices[3 * t], i1 = mesh.indices[3 * t + 1], i2 = mesh.indices[3 * t + 2];
     const uint32_t d = midpoint(i0, i1), c = midpoint(i1, i2), b = midpoint(i2, i0);
-    const uint32_t quads[12] = {i0, d, b, d, i1, c, c, i2, b, c, b, d};
-    for (uint32_t corner : quads) *out++ = corner;
+    const uint32_t children[12] = {i0, d, b, d, i1, c, c, i2, b, c, b, d};
+    for (uint32_t corner : children) *out++ = corner;
   }
 
   mesh.vertexCount = unsigned(positions.size());
@@ -77,7 +76,6 @@ void SubdivideOnce(Mesh& mesh) {
   mesh.positions.swap(positions);
   mesh.texCoords.swap(texCoords);
   mesh.indices.swap(indices);
-  FreeDerivedArrays(mesh);
   AllocateDerivedArrays(mesh);
 }
 

@@ -193,7 +193,7 @@ void BuildArm() {
 
   Model& claw = ClawModel;
   LoadPacked(claw, &kClawModelData, "claw");
-  for (unsigned mesh : {0u, 1u, 2u}) Mirror(claw, mesh, 0);  // mesh 3, a finger, stays one-sided
+  for (unsigned mesh : {0u, 1u, 2u}) Mirror(claw, mesh, 0);  // not mesh 3: the scene draws that jaw twice, turned
   Mirror(claw, AllMeshes, 2);
   WeldAt(claw, 0.02);
   for (unsigned mesh : {0u, 2u, 3u}) Subdivide(claw, mesh, 4);

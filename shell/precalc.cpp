@@ -1,13 +1,103 @@
-// The precalc sequence.
+// The precalc sequence: targets, textures, programs, batches, models and
+// the music, with the loading screen's progress points in between.
 #include "shell/precalc.h"
 
+#include "mesh/models.h"
+#include "mesh/vertex_buffers.h"
+#include "music/module_build.h"
 #include "platform/display.h"
+#include "render/gl.h"
+#include "render/programs.h"
+#include "render/render_target.h"
 #include "render/state.h"
+#include "render/targets.h"
+#include "render/texture_names.h"
+#include "scenes/toolkit.h"
+#include "shell/loading_screen.h"
+#include "texgen/upload.h"
 
-// TODO: render targets, textures, programs, models and the module behind the
-// loading screen, with its progress points and outro. For now only the
-// first step: the frame reset and a black frame.
-void RunPrecalc() {
+#include <iterator>
+#include <vector>
+
+namespace {
+
+void BlackFrame() {
   ResetFrameState();
   SwapWindowBuffers();
+}
+
+void CreateNames() {
+  CreateNameScratch();
+  ReserveBufferNames();
+}
+
+void LoadingTargets() {
+  CreateLoadingTargets();
+  BindTarget(SnapshotTarget);  // the first cross-fade starts from black
+  ClearColour(0.0f);
+  UnbindTarget(SnapshotTarget);
+}
+
+void LoadingTextures() { BuildTextureStage(TextureStage::Loading, CreateCubeMap); }
+void SceneTextures() { BuildTextureStage(TextureStage::Scene, CreateCubeMap); }
+void LetteringTextures() { BuildTextureStage(TextureStage::Lettering, CreateCubeMap); }
+
+void LoadingPrograms() {
+  BuildLoadingPrograms();
+  glFlush();
+}
+
+//   name                   step                     progress point after it
+const PrecalcStep kContentSteps[] = {
+    {"black frame",          BlackFrame,              0},
+    {"names",                CreateNames,             0},
+    {"loading targets",      LoadingTargets,          0},
+    {"loading textures",     LoadingTextures,         0},
+    {"loading programs",     LoadingPrograms,         0},
+    {"loader",               BuildLoaderModel,        1},
+    {"small targets",        CreateSmallTargets,      0},
+    {"scene textures",       SceneTextures,           5},
+    {"lettering textures",   LetteringTextures,       10},
+    {"scene targets",        CreateSceneTargets,      15},
+    {"scene programs",       BuildScenePrograms,      20},
+    {"quad batches",         CreateSceneBatches,      0},
+    // ... then the scene-model builders with their own progress points ...
+};
+const PrecalcStep kModuleStep = {"module", BuildModule, 0};  // the bar stays at 100
+
+std::vector<PrecalcStep> MakeSteps() {
+  std::vector<PrecalcStep> steps(std::begin(kContentSteps), std::end(kContentSteps));
+  // The loading object was built before the first progress point.
+  for (int i = 0; i < kModelBuilderCount; ++i)
+    if (kModelBuilders[i].build != BuildLoaderModel)
+      steps.push_back({kModelBuilders[i].name, kModelBuilders[i].build, kModelBuilders[i].progress});
+  steps.push_back(kModuleStep);
+  return steps;
+}
+
+const std::vector<PrecalcStep>& Steps() {
+  static const std::vector<PrecalcStep> steps = MakeSteps();
+  return steps;
+}
+
+}  // namespace
+
+const PrecalcStep* PrecalcSteps(int* count) {
+  *count = static_cast<int>(Steps().size());
+  return Steps().data();
+}
+
+void RunPrecalc() {
+  for (const PrecalcStep& step : Steps()) {
+    step.run();
+    if (step.progress > 0) ShowLoadingProgress(step.progress);
+  }
+  PlayLoadingOutro();
+}
+
+void BuildAllContent(void (*stepDone)(const PrecalcStep& step, void* user), void* user) {
+  for (const PrecalcStep& step : Steps()) {
+    step.run();
+    if (stepDone) stepDone(step, user);
+  }
 }

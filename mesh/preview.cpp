@@ -98,8 +98,6 @@ bool RenderModelPreview(Model& model, unsigned meshIndex, int panelSize, std::ve
     return false;
   }
   if (!EnsurePreviewProgram(error)) return false;
-  const Point3 centre = {(bounds.low.x + bounds.high.x) * 0.5f, (bounds.low.y + bounds.high.y) * 0.5f,
-                         (bounds.low.z + bounds.high.z) * 0.5f};
 
   const int width = 3 * panelSize, height = panelSize;
   glViewport(0, 0, width, height);
@@ -119,23 +117,24 @@ bool RenderModelPreview(Model& model, unsigned meshIndex, int panelSize, std::ve
     Matrix4 view = Matrix4::Identity();
     view.RotateX(kViews[v].pitch);
     view.RotateY(kViews[v].yaw);
-    view.Translate(-centre.x, -centre.y, -centre.z);
 
-    // Frame the eight corners of the bounds as this view sees them.
-    float extent = 1e-6f, depth = 1e-6f;
-    for (int corner = 0; corner < 8; ++corner) {
-      const Point3 p = {corner & 1 ? bounds.high.x : bounds.low.x, corner & 2 ? bounds.high.y : bounds.low.y,
-                        corner & 4 ? bounds.high.z : bounds.low.z};
-      const Point3 q = TransformPointBy(view.m, p);
-      extent = std::max({extent, std::fabs(q.x), std::fabs(q.y)});
-      depth = std::max(depth, std::fabs(q.z));
+    // Frame the model as this view sees it: a square around its extent.
+    Point3 low = {1e30f, 1e30f, 1e30f}, high = {-1e30f, -1e30f, -1e30f};
+    for (const Mesh& mesh : SelectMeshes(model, meshIndex)) {
+      for (unsigned i = 0; i < mesh.vertexCount; ++i) {
+        const Point3 q = TransformPointBy(view.m, mesh.positions[i]);
+        low = {std::min(low.x, q.x), std::min(low.y, q.y), std::min(low.z, q.z)};
+        high = {std::max(high.x, q.x), std::max(high.y, q.y), std::max(high.z, q.z)};
+      }
     }
-    extent *= 1.05f;
+    const double cx = (double(low.x) + high.x) * 0.5, cy = (double(low.y) + high.y) * 0.5;
+    const double half = std::max({double(high.x) - low.x, double(high.y) - low.y, 1e-6}) * 0.5 * 1.05;
+    const double depth = std::max(double(high.z) - low.z, 1e-6);
 
     glViewport(v * panelSize, 0, panelSize, panelSize);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(-extent, extent, -extent, extent, -2.0 * depth, 2.0 * depth);
+    glOrtho(cx - half, cx + half, cy - half, cy + half, -double(high.z) - depth, -double(low.z) + depth);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixf(view.m);
     DrawModel(model, meshIndex, 0, kPositions);

@@ -1,6 +1,6 @@
 // Inspection pictures of built models: three flat-shaded orthographic views
 // side by side (front from +z, side from +x, three-quarter from above),
-// each framed to the model's bounds. Faces the show draws (clockwise on
+// each framed tightly around the model. Faces the show draws (clockwise on
 // screen) are grey; faces it would cull are red, so winding slips show.
 #pragma once
 

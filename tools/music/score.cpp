@@ -21,6 +21,7 @@
 // 5-7 chords, 8 lead, 9 pluck, 10 stabs / drone, 11 crash and effects.
 #include "tools/music/score.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -118,9 +119,11 @@ void Riff(Pattern& p, int channel, int instrument, int row, const std::string& s
   }
 }
 
+// One chord per bar. The pad plays the voicing an octave down, where its
+// sample lasts longer than a bar.
 void ChordsPerBar(Pattern& p, int row, Bars bars, int volume, int instrument = kStrings) {
   for (const Harmony* harmony : bars) {
-    Chord(p, kChordCh, instrument, row, harmony->chord, volume);
+    Chord(p, kChordCh, instrument, row, harmony->chord, volume, instrument == kPad ? -12 : 0);
     row += 16;
   }
 }
@@ -325,7 +328,7 @@ Pattern Breath() {
   Accent(p, 0, 42);
   Phrase(p, kStabCh, kDrone, 0, "a2", 34);
   Phrase(p, kBassCh, kBassPad, 0, "f1:16 e1:16", 36);
-  ChordsPerBar(p, 0, {&kF, &kE}, 30);
+  ChordsPerBar(p, 0, {&kF, &kE}, 34, kPad);
   Arpeggio(p, kPluckCh, kPluck, 0, 16, kF.arp, "0121", 2, 18);
   Arpeggio(p, kPluckCh, kPluck, 16, 16, kE.arp, "0121", 2, 18);
   Phrase(p, kLeadCh, kBlipLead, 0, "c5:3 c5:3 a4:2 c5:8 b4:3 b4:3 g#4:2 b4:4 e5:4", 28);
@@ -446,7 +449,8 @@ Pattern GlassOrbit() {
   return p;
 }
 
-// 704-767: the stack, Am F G E; a flash on the E (row 48), then the picture
+// 704-767: the stack, Am F G E; a cut on the G (row 32), a flash on the E
+// (row 48), then the picture
 // burns out to white on a riser.
 Pattern GlassStack() {
   Pattern p("glass stack", 64);
@@ -455,6 +459,7 @@ Pattern GlassStack() {
   Accent(p, 0, 44);
   FourToTheFloor(p, 0, 3, 56);
   OffbeatOpenHats(p, 0, 3, 18);
+  Accent(p, 32, 44);
   Accent(p, 48, 50);
   Clear(p, kKickCh, 49, 64);
   Clear(p, kSnareCh, 48, 64);
@@ -517,14 +522,13 @@ Pattern MacroB() {
   return p;
 }
 
-// 864-895: Dm and E, breaking off at row 24 into the chess room.
+// 864-895: Dm and E; the beat stops for the last two rows, a short riser
+// leads into the chess room.
 Pattern MacroC() {
   Pattern p("macro C", 32);
   MacroLayers(p, {&kDm, &kE}, {true, false});
-  for (int channel : {kKickCh, kSnareCh, kHatCh, kOpenCh, kBassCh, kLeadCh}) Clear(p, channel, 24, 32);
-  Phrase(p, kLeadCh, kBigSaw, 24, "b3:8", 30);
-  VolumeRamp(p, kLeadCh, 25, 32, 28, 4);
-  Riser(p, 24, 8, 8, 26, 2);
+  for (int channel : {kKickCh, kSnareCh, kHatCh, kOpenCh}) Clear(p, channel, 30, 32);
+  Riser(p, 24, 8, 8, 30, 3);
   return p;
 }
 
@@ -542,7 +546,7 @@ void ChessLayers(Pattern& p, Bars bars) {
     Riff(p, kBassCh, kSweepBass, row, "R...............", Root(*harmony), 40);
     row += 16;
   }
-  Crash(p, 0, 28);
+  Accent(p, 0, 34);
 }
 
 // 896-927, 960-991, 1088-1119: Dm and Am, the pluck thinks aloud.
@@ -674,7 +678,7 @@ Pattern Studio() {
     OpenHats(p, 16 * bar, "......o.......o.", 16);
   }
   BassPerBar(p, 0, bars, "R..R..O...T..F..", kFoldBass, 46);
-  ChordsPerBar(p, 0, bars, 24);
+  ChordsPerBar(p, 0, bars, 30, kPad);
   PlucksPerBar(p, 0, bars, "0121", 2, 18);
   int row = 0;
   for (const Harmony* harmony : bars) {
@@ -709,6 +713,56 @@ Pattern Ending() {
     Phrase(p, channel, 0, 31, "^", 0);
   }
   return p;
+}
+
+// --- Mix ---
+
+// Level of each instrument in percent of the volumes the score writes: the
+// balance of the mix, set by measuring each channel's short-term loudness
+// against the kick (snare about 7 dB under it, bass 4, lead 5, the three
+// chord voices together 10, hats and plucks 12 to 14).
+// index: instrument number (0 unused)
+const int kMixPercent[kInstrumentCount + 1] = {
+    0,
+    100,  // pad
+    70,   // dark pad
+    100,  // fold stab
+    85,   // kick
+    125,  // snare
+    150,  // hat
+    120,  // noise
+    75,   // fold bass
+    135,  // pluck
+    90,   // big saw
+    100,  // bass pad
+    90,   // blip lead
+    56,   // strings
+    80,   // sweep bass
+    0,    // (unused)
+    100,  // drone
+};
+
+// Scales every volume set of the song by the level of the instrument playing
+// on that channel. Patterns are walked in song order, carrying each
+// channel's instrument across pattern boundaries; a pattern is scaled once,
+// where it first plays.
+void ApplyMix(Song& song) {
+  std::vector<bool> scaled(song.patterns.size(), false);
+  int instrumentOf[kSongChannels] = {};
+  for (int order : song.orders) {
+    if (order >= int(song.patterns.size())) continue;
+    Pattern& p = song.patterns[order];
+    for (int row = 0; row < p.rows; ++row) {
+      for (int channel = 0; channel < kSongChannels; ++channel) {
+        Cell& cell = p.At(row, channel);
+        if (cell.instrument) instrumentOf[channel] = cell.instrument;
+        if (scaled[order] || cell.volume < 0x10 || cell.volume > 0x50) continue;
+        int level = kMixPercent[instrumentOf[channel]];
+        cell.volume = uint8_t(0x10 + std::min(64, ((cell.volume - 0x10) * level + 50) / 100));
+      }
+    }
+    scaled[order] = true;
+  }
 }
 
 }  // namespace
@@ -747,5 +801,6 @@ Song ComposeSong() {
       kSilence,
   };
   song.restart = int(song.orders.size()) - 1;
+  ApplyMix(song);
   return song;
 }

@@ -333,11 +333,13 @@ void Steps(Pattern& pattern, int channel, int instrument, uint8_t note, const st
 }
 
 void Chord(Pattern& pattern, int firstChannel, int instrument, int row, const std::string& notes,
-           int volume) {
+           int volume, int transpose) {
   int channel = firstChannel;
   for (const std::string& name : Words(notes)) {
     Cell& cell = pattern.At(row, channel++);
-    cell.note = NoteByte(name);
+    int note = NoteByte(name) + transpose;
+    if (note < 1 || note > 96) Bad("transposed note out of range", notes);
+    cell.note = uint8_t(note);
     cell.instrument = uint8_t(instrument);
     SetVolume(cell, volume);
   }

@@ -103,10 +103,11 @@ int Phrase(Pattern& pattern, int channel, int instrument, int row, const std::st
 void Steps(Pattern& pattern, int channel, int instrument, uint8_t note, const std::string& steps,
            int volume, int row = 0);
 
-// One chord: the notes of `notes` (space-separated names) on consecutive
-// channels from `firstChannel`, all at `row`.
+// One chord: the notes of `notes` (space-separated names), moved by
+// `transpose` semitones, on consecutive channels from `firstChannel`, all at
+// `row`.
 void Chord(Pattern& pattern, int firstChannel, int instrument, int row, const std::string& notes,
-           int volume);
+           int volume, int transpose = 0);
 
 // Arpeggio: cycles through `notes` in the order of `sequence` (digits index
 // the notes), one note every `step` rows over [row, row + rows).

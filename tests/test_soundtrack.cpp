@@ -1,0 +1,523 @@
+// The soundtrack: the module template embedded as resource 158 has the
+// layout the show relies on and follows the timeline's scenes and cuts; the
+// finished module plays as music in two independent XM players (openmpt123
+// and xmp), checked by numbers on their renders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/module_build.h"
+#include "music/patches.h"
+#include "music/sound.h"
+#include "music/synth.h"
+#include "platform/resources.h"
+#include "shell/demo_loop.h"
+
+namespace {
+
+// --- Timeline and song rows ---
+
+constexpr int kSongRows = 1984;             // rows before the restart position
+constexpr double kRowSeconds = 6 * 1025 / 48000.0;  // speed 6 at 117 BPM, 48 kHz ticks
+
+// Song row heard at demo time t: the clock starts at 0.32 units (of 1.33 s)
+// when the music leaves row 2. Cuts fall a little before a row starts; the
+// music hits on that row.
+int RowAt(double t) { return int(std::lround((t - 0.32) * 1.33 / kRowSeconds + 3)); }
+
+// Cuts inside the scenes that the music marks: fades, flashes, camera cuts
+// and the branch scene's beats (demo time units). In scene 1 the title has
+// fully faded in at 12.33534; the hit comes then.
+const double kCutTimes[] = {
+    6.16316,  12.33534,                                                         // scene 1
+    27.8173,  30.8173,  33.90565, 36.994,   40.0733,  43.1526,  46.24095,       // scene 2
+    52.40865, 55.488,   58.56805, 60.108074, 61.6481, 64.7338,  67.8195,        // scene 3
+    70.9011,  72.4419,
+    77.0624,  80.1421,  83.23005,                                               // scene 4
+    89.3981,  92.4782,  95.5639,  98.6496,  101.7293, 104.809,  107.8885,       // scene 5
+    112.512,  114.056,  115.6,    117.144,  118.68375, 120.2235, 121.76325,     // scene 6
+    124.843,  126.383,  127.9225, 128.69225, 128.98091, 129.17334, 129.462,     // scene 7
+    131.0105, 132.559,  134.0985, 135.25313,
+    141.798,  144.884,  147.97,   151.0515,                                     // scene 8
+    157.2125, 160.292,  163.38,   164.8127, 166.468,  168.00674, 169.5455,      // scene 9
+    171.08424, 172.623, 174.16275, 175.7025, 177.24225,
+};
+
+std::vector<int> SceneStartRows() {
+  std::vector<int> rows;
+  for (const SceneWindow& window : kSceneWindows) rows.push_back(window.lo > 0 ? RowAt(window.lo) : 0);
+  return rows;
+}
+
+// --- A small XM reader for checking the module's layout ---
+
+struct XmCellView {
+  uint8_t note, instrument, volume, effect, parameter;
+};
+
+struct XmSampleView {
+  uint32_t lengthBytes, loopStartBytes, loopLengthBytes;
+  uint8_t volume, type, panning, reserved;
+  int8_t finetune, relativeNote;
+  size_t dataOffset;
+};
+
+struct XmInstrumentView {
+  uint16_t sampleCount = 0;
+  uint8_t volumeType = 0, volumePoints = 0;
+  std::vector<XmSampleView> samples;
+};
+
+struct XmView {
+  std::string id;
+  uint16_t version = 0, songLength = 0, restart = 0, channels = 0, patterns = 0, instruments = 0,
+           flags = 0, speed = 0, bpm = 0;
+  uint32_t headerSize = 0;
+  std::array<uint8_t, 256> orders{};
+  std::vector<int> patternRows;
+  std::vector<std::vector<XmCellView>> cells;  // per pattern, row-major
+  std::vector<XmInstrumentView> instrumentList;
+  size_t end = 0;  // bytes the structure accounts for
+};
+
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint32_t U(size_t at, int bytes) const {
+    if (at + bytes > size_) throw std::out_of_range("read past the module's end");
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | data_[at + i];
+    return v;
+  }
+  const uint8_t* data_;
+  size_t size_;
+};
+
+XmView ParseXm(const uint8_t* data, size_t size) {
+  Reader r(data, size);
+  XmView xm;
+  xm.id.assign(reinterpret_cast<const char*>(data), 17);
+  xm.version = r.U(58, 2);
+  xm.headerSize = r.U(60, 4);
+  xm.songLength = r.U(64, 2);
+  xm.restart = r.U(66, 2);
+  xm.channels = r.U(68, 2);
+  xm.patterns = r.U(70, 2);
+  xm.instruments = r.U(72, 2);
+  xm.flags = r.U(74, 2);
+  xm.speed = r.U(76, 2);
+  xm.bpm = r.U(78, 2);
+  for (int i = 0; i < 256; ++i) xm.orders[i] = uint8_t(r.U(80 + i, 1));
+  size_t at = 60 + xm.headerSize;
+  for (int p = 0; p < xm.patterns; ++p) {
+    uint32_t headerLength = r.U(at, 4);
+    int rows = int(r.U(at + 5, 2));
+    size_t packed = r.U(at + 7, 2);
+    at += headerLength;
+    std::vector<XmCellView> cells(size_t(rows) * xm.channels);
+    size_t pos = at;
+    for (XmCellView& cell : cells) {
+      uint8_t first = uint8_t(r.U(pos++, 1));
+      uint8_t fields[5] = {};
+      int mask = first & 0x80 ? first & 0x1F : 0x1F;
+      int i = 0;
+      if (!(first & 0x80)) fields[i++] = first, mask &= ~1;
+      for (; i < 5; ++i) {
+        if (mask & (1 << i)) fields[i] = uint8_t(r.U(pos++, 1));
+      }
+      cell = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+    }
+    if (pos != at + packed) throw std::runtime_error("pattern " + std::to_string(p) + " packs wrongly");
+    at += packed;
+    xm.patternRows.push_back(rows);
+    xm.cells.push_back(std::move(cells));
+  }
+  for (int k = 0; k < xm.instruments; ++k) {
+    XmInstrumentView instrument;
+    uint32_t instrumentHeader = r.U(at, 4);
+    instrument.sampleCount = uint16_t(r.U(at + 27, 2));
+    uint32_t sampleHeaderSize = r.U(at + 29, 4);
+    instrument.volumePoints = uint8_t(r.U(at + 225, 1));
+    instrument.volumeType = uint8_t(r.U(at + 233, 1));
+    at += instrumentHeader;
+    for (int s = 0; s < instrument.sampleCount; ++s) {
+      XmSampleView sample{};
+      sample.lengthBytes = r.U(at, 4);
+      sample.loopStartBytes = r.U(at + 4, 4);
+      sample.loopLengthBytes = r.U(at + 8, 4);
+      sample.volume = uint8_t(r.U(at + 12, 1));
+      sample.finetune = int8_t(r.U(at + 13, 1));
+      sample.type = uint8_t(r.U(at + 14, 1));
+      sample.panning = uint8_t(r.U(at + 15, 1));
+      sample.relativeNote = int8_t(r.U(at + 16, 1));
+      sample.reserved = uint8_t(r.U(at + 17, 1));
+      instrument.samples.push_back(sample);
+      at += sampleHeaderSize;
+    }
+    for (XmSampleView& sample : instrument.samples) {
+      sample.dataOffset = at;
+      at += sample.lengthBytes;
+    }
+    xm.instrumentList.push_back(instrument);
+  }
+  xm.end = at;
+  return xm;
+}
+
+ResourceBytes Template() {
+  ResourceBytes bytes;
+  EXPECT_TRUE(FindResource(ResourceType::Raw, kShowModuleResource, &bytes)) << "resource 158 is missing";
+  return bytes;
+}
+
+// Song row -> (pattern, row in pattern) along the order list.
+struct SongPosition {
+  int pattern, row;
+};
+std::vector<SongPosition> SongRows(const XmView& xm) {
+  std::vector<SongPosition> rows;
+  for (int order = 0; order < xm.restart; ++order) {
+    int pattern = xm.orders[order];
+    for (int row = 0; row < xm.patternRows.at(pattern); ++row) rows.push_back({pattern, row});
+  }
+  return rows;
+}
+
+const XmCellView& CellAt(const XmView& xm, const SongPosition& at, int channel) {
+  return xm.cells[at.pattern][size_t(at.row) * xm.channels + channel];
+}
+
+// --- The template ---
+
+TEST(SoundtrackTemplate, HeaderOrdersAndPatternsAreTheShowsLayout) {
+  ResourceBytes bytes = Template();
+  ASSERT_GT(bytes.size, 336u);
+  XmView xm = ParseXm(bytes.data, bytes.size);
+  EXPECT_EQ(xm.id, "Extended Module: ");
+  EXPECT_EQ(xm.version, 0x0104);
+  EXPECT_EQ(xm.songLength, 46);
+  EXPECT_EQ(xm.restart, 45);
+  EXPECT_EQ(xm.channels, 12);
+  EXPECT_EQ(xm.patterns, 24);
+  EXPECT_EQ(xm.instruments, 16);
+  EXPECT_EQ(xm.flags, 1) << "linear frequency table";
+  EXPECT_EQ(xm.speed, 6);
+  EXPECT_EQ(xm.bpm, 117);
+  EXPECT_EQ(xm.orders[45], 24) << "the restart position names the pattern after the stored ones";
+  EXPECT_EQ(xm.end, bytes.size) << "no bytes beyond the last sample";
+
+  std::vector<bool> used(24, false);
+  for (int order = 0; order < 45; ++order) {
+    ASSERT_LT(xm.orders[order], 24) << "order " << order;
+    used[xm.orders[order]] = true;
+  }
+  EXPECT_EQ(std::count(used.begin(), used.end(), true), 24) << "every stored pattern plays";
+  EXPECT_EQ(SongRows(xm).size(), size_t(kSongRows));
+
+  // Notes, instruments and the volume column; of the effects only pitch
+  // slides and the sample offset, so speed and tempo never change.
+  for (size_t p = 0; p < xm.cells.size(); ++p) {
+    for (size_t i = 0; i < xm.cells[p].size(); ++i) {
+      const XmCellView& cell = xm.cells[p][i];
+      SCOPED_TRACE("pattern " + std::to_string(p) + " row " + std::to_string(i / 12) + " channel " +
+                   std::to_string(i % 12));
+      EXPECT_TRUE(cell.effect == 0 || cell.effect == 1 || cell.effect == 2 || cell.effect == 9);
+      EXPECT_TRUE(cell.effect != 0 || cell.parameter == 0) << "no arpeggio";
+      EXPECT_LE(cell.note, 97);
+      EXPECT_TRUE(cell.instrument <= 16 && cell.instrument != 15) << "instrument 15 is empty";
+      EXPECT_TRUE(cell.note == 0 || cell.note == 97 || cell.instrument != 0) << "every note names its instrument";
+    }
+  }
+}
+
+TEST(SoundtrackTemplate, InstrumentsDeclareTheSynthesizedSamples) {
+  ResourceBytes bytes = Template();
+  XmView xm = ParseXm(bytes.data, bytes.size);
+  ASSERT_EQ(xm.instrumentList.size(), 16u);
+  for (int instrument = 1; instrument <= 16; ++instrument) {
+    SCOPED_TRACE("instrument " + std::to_string(instrument));
+    const XmInstrumentView& view = xm.instrumentList[instrument - 1];
+    ASSERT_EQ(view.sampleCount, 1);
+    const XmSampleView& sample = view.samples[0];
+    EXPECT_NE(sample.reserved, 0xAD) << "plain delta-coded data";
+    if (instrument == 15) {
+      EXPECT_EQ(sample.lengthBytes, 0u);
+      continue;
+    }
+    int slot = instrument == 16 ? 15 : instrument;
+    EXPECT_EQ(sample.type & 0x10, 0x10) << "16-bit";
+    EXPECT_EQ(sample.lengthBytes, 2u * PatchSampleCount(BuiltInPatch(slot)));
+    EXPECT_TRUE(std::all_of(bytes.data + sample.dataOffset, bytes.data + sample.dataOffset + sample.lengthBytes,
+                            [](uint8_t b) { return b == 0; }))
+        << "the template's sample data are zero";
+    if (instrument == 16) {
+      EXPECT_EQ(sample.type & 3, 1) << "forward loop";
+      EXPECT_GT(sample.loopLengthBytes, 0u);
+      EXPECT_LE(sample.loopStartBytes + sample.loopLengthBytes, sample.lengthBytes);
+    } else {
+      EXPECT_EQ(sample.type & 3, 0) << "only the drone loops";
+    }
+  }
+  std::vector<SampleSlot> slots;
+  std::string error;
+  EXPECT_TRUE(DeriveSlotTable(bytes.data, bytes.size, &slots, &error)) << error;
+  EXPECT_EQ(slots.size(), 15u);
+}
+
+// Where the picture changes scene the music starts a new section, and every
+// cut, flash and beat inside a scene has a crash on its row.
+TEST(SoundtrackTemplate, SectionsAndAccentsFollowTheTimeline) {
+  ResourceBytes bytes = Template();
+  XmView xm = ParseXm(bytes.data, bytes.size);
+  std::vector<SongPosition> rows = SongRows(xm);
+  ASSERT_EQ(rows.size(), size_t(kSongRows));
+  EXPECT_EQ(RowAt(191), 1982) << "the show ends with the song's last rows";
+
+  std::vector<int> starts = SceneStartRows();
+  EXPECT_EQ(starts, (std::vector<int>{0, 192, 512, 768, 896, 1152, 1280, 1408, 1600, 1856}));
+  for (size_t s = 1; s < starts.size(); ++s) {
+    const SongPosition& at = rows[starts[s]];
+    EXPECT_EQ(at.row, 0) << "scene " << s + 1 << " starts a pattern (row " << starts[s] << ")";
+    EXPECT_NE(at.pattern, rows[starts[s] - 1].pattern) << "scene " << s + 1 << " changes the music";
+  }
+
+  auto hasCrash = [&](int songRow) {
+    for (int channel = 0; channel < xm.channels; ++channel) {
+      const XmCellView& cell = CellAt(xm, rows[songRow], channel);
+      if (cell.instrument == 7 && cell.note < 49 && cell.volume >= 0x10 + 20) return true;
+    }
+    return false;
+  };
+  for (size_t s = 1; s < starts.size(); ++s) EXPECT_TRUE(hasCrash(starts[s])) << "scene start at row " << starts[s];
+  for (double t : kCutTimes) EXPECT_TRUE(hasCrash(RowAt(t))) << "cut at t = " << t << ", row " << RowAt(t);
+}
+
+// --- The finished module in independent players ---
+
+struct Stereo {
+  int rate = 0;
+  std::vector<int16_t> samples;  // interleaved left, right
+  size_t Frames() const { return samples.size() / 2; }
+};
+
+Stereo ReadWav(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+  Stereo wav;
+  for (size_t p = 12; p + 8 <= b.size();) {
+    uint32_t length;
+    std::memcpy(&length, &b[p + 4], 4);
+    if (!std::memcmp(&b[p], "fmt ", 4)) std::memcpy(&wav.rate, &b[p + 12], 4);
+    if (!std::memcmp(&b[p], "data", 4)) {
+      length = std::min<uint32_t>(length, uint32_t(b.size() - p - 8));
+      wav.samples.resize(length / 2);
+      std::memcpy(wav.samples.data(), &b[p + 8], length & ~1u);
+      break;
+    }
+    p += 8 + length + (length & 1);
+  }
+  return wav;
+}
+
+std::string RunCapture(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  return out;
+}
+
+bool HaveProgram(const char* name) {
+  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The finished module, written once to a scratch folder, and the players'
+// renders of it.
+class FinishedSoundtrack : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char folder[] = "/tmp/veltrane_soundtrack_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    dir_ = folder;
+    std::vector<uint8_t> module;
+    std::string error;
+    ASSERT_TRUE(BuildFinishedModule(&module, &error)) << error;
+    module_ = module;
+    std::ofstream(dir_ + "/song.xm", std::ios::binary).write(reinterpret_cast<const char*>(module.data()), module.size());
+  }
+  static void TearDownTestSuite() {
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+  void SetUp() override {
+    ASSERT_TRUE(HaveProgram("openmpt123") && HaveProgram("xmp"))
+        << "openmpt123 and xmp (Debian packages openmpt123, xmp; `make deps`) are needed";
+  }
+
+  static const Stereo& OpenMptRender() {
+    static Stereo wav = Render("openmpt123 --batch --quiet --no-float --samplerate 48000 -o " + dir_ +
+                               "/mpt.wav --force " + dir_ + "/song.xm", dir_ + "/mpt.wav");
+    return wav;
+  }
+  static const Stereo& XmpRender() {
+    static Stereo wav = Render("xmp --quiet --norc -f 48000 -o " + dir_ + "/xmp.wav " + dir_ + "/song.xm",
+                               dir_ + "/xmp.wav");
+    return wav;
+  }
+  static Stereo Render(const std::string& command, const std::string& wav) {
+    EXPECT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    return ReadWav(wav);
+  }
+
+  static std::string dir_;
+  static std::vector<uint8_t> module_;
+};
+std::string FinishedSoundtrack::dir_;
+std::vector<uint8_t> FinishedSoundtrack::module_;
+
+// Power of a span of frames (both sides), in dB of full scale.
+double RmsDb(const Stereo& wav, size_t from, size_t to) {
+  to = std::min(to, wav.Frames());
+  if (to <= from) return -200;
+  double sum = 0;
+  for (size_t i = 2 * from; i < 2 * to; ++i) sum += double(wav.samples[i]) * wav.samples[i];
+  return 10 * std::log10(sum / double(2 * (to - from)) / (32768.0 * 32768.0) + 1e-20);
+}
+
+size_t FrameOfRow(const Stereo& wav, double row) { return size_t(row * kRowSeconds * wav.rate); }
+
+TEST_F(FinishedSoundtrack, PlayersReportAbout254SecondsBeforeTheRestart) {
+  std::string info = RunCapture("openmpt123 --info " + dir_ + "/song.xm 2>&1");
+  size_t at = info.find("Duration...: ");
+  ASSERT_NE(at, std::string::npos) << info;
+  int minutes = 0;
+  double seconds = 0;
+  ASSERT_EQ(std::sscanf(info.c_str() + at + 13, "%d:%lf", &minutes, &seconds), 2) << info;
+  double mpt = minutes * 60 + seconds;
+  EXPECT_GE(mpt, 254.2);
+  EXPECT_LE(mpt, 254.4);
+
+  // xmp plays the restart position's 64 empty rows once before it sees the
+  // loop; the song before it is the rest.
+  const Stereo& xmp = XmpRender();
+  ASSERT_EQ(xmp.rate, 48000);
+  double xmpSeconds = xmp.Frames() / 48000.0 - 64 * kRowSeconds;
+  EXPECT_GE(xmpSeconds, 254.2 - 0.01);
+  EXPECT_LE(xmpSeconds, 254.4);
+  EXPECT_LT(RmsDb(xmp, FrameOfRow(xmp, kSongRows), xmp.Frames()), -80) << "the song ends in silence";
+}
+
+// Loudness by section: every section is clearly audible, none sits in hard
+// clipping, quiet parts are quieter than the full ones, and the last notes
+// die away with the show.
+TEST_F(FinishedSoundtrack, SectionLevelsPeaksAndTheEnd) {
+  std::vector<int> starts = SceneStartRows();
+  starts.push_back(kSongRows);
+  for (const Stereo* wav : {&OpenMptRender(), &XmpRender()}) {
+    ASSERT_EQ(wav->rate, 48000);
+    ASSERT_GE(wav->Frames(), FrameOfRow(*wav, kSongRows) - 48000);
+    std::vector<double> levels;
+    for (size_t s = 0; s + 1 < starts.size(); ++s) {
+      size_t from = FrameOfRow(*wav, starts[s]), to = FrameOfRow(*wav, starts[s + 1]);
+      double level = RmsDb(*wav, from, to);
+      int peak = 0;
+      size_t clipped = 0;
+      for (size_t i = 2 * from; i < 2 * std::min(to, wav->Frames()); ++i) {
+        peak = std::max(peak, std::abs(int(wav->samples[i])));
+        clipped += std::abs(int(wav->samples[i])) >= 32767;
+      }
+      std::printf("  section %zu rows %4d-%4d: %6.1f dBFS, peak %5d\n", s + 1, starts[s], starts[s + 1], level, peak);
+      EXPECT_GT(level, -28) << "section " << s + 1;
+      EXPECT_LT(level, -10) << "section " << s + 1;
+      EXPECT_LT(clipped, 10u) << "section " << s + 1;
+      levels.push_back(level);
+    }
+    // The chess room and the credits are the quiet parts; the second scene
+    // and the track chase the full ones.
+    EXPECT_LT(levels[4], levels[1] - 2);
+    EXPECT_LT(levels[9], levels[8] - 2);
+    // The outro is still playing in its last bars and silent at its end.
+    EXPECT_GT(RmsDb(*wav, FrameOfRow(*wav, 1952), FrameOfRow(*wav, 1972)), -40);
+    EXPECT_LT(RmsDb(*wav, FrameOfRow(*wav, 1982), FrameOfRow(*wav, 1984)), -55);
+  }
+}
+
+// Per-row loudness in five frequency bands (dB). A section change shows as
+// the strongest onset (the rise from one row to the next, summed over the
+// bands) near the boundary, and as a difference between the bar after the
+// boundary and the bar before it.
+std::vector<std::array<double, 5>> BandProfile(const Stereo& wav) {
+  struct Band { double b0, b1, b2, a1, a2, z1 = 0, z2 = 0; };
+  const double kCentres[5] = {60, 180, 600, 2000, 7000};
+  std::vector<Band> bands;
+  for (double hz : kCentres) {
+    double w = 2 * M_PI * hz / wav.rate, alpha = std::sin(w) / (2 * 0.9), a0 = 1 + alpha;
+    bands.push_back({alpha / a0, 0, -alpha / a0, -2 * std::cos(w) / a0, (1 - alpha) / a0});
+  }
+  size_t rows = size_t(wav.Frames() / (kRowSeconds * wav.rate));
+  std::vector<std::array<double, 5>> profile(rows);
+  for (size_t row = 0; row < rows; ++row) {
+    size_t from = FrameOfRow(wav, row), to = FrameOfRow(wav, row + 1);
+    for (size_t k = 0; k < bands.size(); ++k) {
+      Band& f = bands[k];
+      double energy = 0;
+      for (size_t i = from; i < to; ++i) {
+        double x = (wav.samples[2 * i] + wav.samples[2 * i + 1]) / 65536.0;
+        double y = f.b0 * x + f.z1;
+        f.z1 = f.b1 * x - f.a1 * y + f.z2;
+        f.z2 = f.b2 * x - f.a2 * y;
+        energy += y * y;
+      }
+      profile[row][k] = 10 * std::log10(energy / double(to - from) + 1e-12);
+    }
+  }
+  return profile;
+}
+
+double Onset(const std::vector<std::array<double, 5>>& profile, int row) {
+  double rise = 0;
+  for (int k = 0; k < 5; ++k) rise += std::max(0.0, profile[row][k] - profile[row - 1][k]);
+  return rise;
+}
+
+double Novelty(const std::vector<std::array<double, 5>>& profile, int row) {
+  double distance = 0;
+  for (int k = 0; k < 5; ++k) {
+    double before = 0, after = 0;
+    for (int i = 1; i <= 16; ++i) before += profile[row - i][k], after += profile[row + i - 1][k];
+    distance += std::pow((after - before) / 16, 2);
+  }
+  return std::sqrt(distance);
+}
+
+TEST_F(FinishedSoundtrack, SectionChangesLandOnTheirRows) {
+  std::vector<int> starts = SceneStartRows();
+  for (const Stereo* wav : {&OpenMptRender(), &XmpRender()}) {
+    std::vector<std::array<double, 5>> profile = BandProfile(*wav);
+    ASSERT_GE(profile.size(), size_t(kSongRows));
+    for (size_t s = 1; s < starts.size(); ++s) {
+      int best = starts[s];
+      for (int row = starts[s] - 3; row <= starts[s] + 3; ++row) {
+        if (Onset(profile, row) > Onset(profile, best)) best = row;
+      }
+      std::printf("  scene %2zu: row %4d, onset %4.1f dB (strongest at %+d), bars differ by %4.1f dB\n", s + 1,
+                  starts[s], Onset(profile, starts[s]), best - starts[s], Novelty(profile, starts[s]));
+      EXPECT_LE(std::abs(best - starts[s]), 1) << "scene " << s + 1;
+      EXPECT_GT(Novelty(profile, starts[s]), 2.0) << "scene " << s + 1 << " sounds different";
+    }
+  }
+}
+
+}  // namespace

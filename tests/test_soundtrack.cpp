@@ -308,6 +308,7 @@ TEST(SoundtrackTemplate, SectionsAndAccentsFollowTheTimeline) {
 
 struct Stereo {
   int rate = 0;
+  double rowFrames = 0;          // frames per row as the player counted them
   std::vector<int16_t> samples;  // interleaved left, right
   size_t Frames() const { return samples.size() / 2; }
 };
@@ -328,6 +329,7 @@ Stereo ReadWav(const std::string& path) {
     }
     p += 8 + length + (length & 1);
   }
+  wav.rowFrames = kRowSeconds * wav.rate;
   return wav;
 }
 
@@ -372,8 +374,17 @@ class FinishedSoundtrack : public ::testing::Test {
     return wav;
   }
   static const Stereo& XmpRender() {
-    static Stereo wav = Render("xmp --quiet --norc -f 48000 -o " + dir_ + "/xmp.wav " + dir_ + "/song.xm",
-                               dir_ + "/xmp.wav");
+    static Stereo wav = XmpRenderOf("", 48000, "xmp.wav");
+    return wav;
+  }
+  // xmp plays the restart position's 64 empty rows once before it sees the
+  // loop; its rows are the render's length over those 2048 rows (it rounds
+  // the tick to whole frames).
+  static Stereo XmpRenderOf(const std::string& options, int rate, const std::string& name) {
+    Stereo wav = Render("xmp --quiet --norc -f " + std::to_string(rate) + " " + options + " -o " + dir_ + "/" +
+                            name + " " + dir_ + "/song.xm",
+                        dir_ + "/" + name);
+    wav.rowFrames = wav.Frames() / double(kSongRows + 64);
     return wav;
   }
   static Stereo Render(const std::string& command, const std::string& wav) {
@@ -396,7 +407,7 @@ double RmsDb(const Stereo& wav, size_t from, size_t to) {
   return 10 * std::log10(sum / double(2 * (to - from)) / (32768.0 * 32768.0) + 1e-20);
 }
 
-size_t FrameOfRow(const Stereo& wav, double row) { return size_t(row * kRowSeconds * wav.rate); }
+size_t FrameOfRow(const Stereo& wav, double row) { return size_t(row * wav.rowFrames); }
 
 TEST_F(FinishedSoundtrack, PlayersReportAbout254SecondsBeforeTheRestart) {
   std::string info = RunCapture("openmpt123 --info " + dir_ + "/song.xm 2>&1");
@@ -409,8 +420,7 @@ TEST_F(FinishedSoundtrack, PlayersReportAbout254SecondsBeforeTheRestart) {
   EXPECT_GE(mpt, 254.2);
   EXPECT_LE(mpt, 254.4);
 
-  // xmp plays the restart position's 64 empty rows once before it sees the
-  // loop; the song before it is the rest.
+  // xmp's render runs on through the restart position's 64 empty rows.
   const Stereo& xmp = XmpRender();
   ASSERT_EQ(xmp.rate, 48000);
   double xmpSeconds = xmp.Frames() / 48000.0 - 64 * kRowSeconds;
@@ -466,7 +476,7 @@ std::vector<std::array<double, 5>> BandProfile(const Stereo& wav) {
     double w = 2 * M_PI * hz / wav.rate, alpha = std::sin(w) / (2 * 0.9), a0 = 1 + alpha;
     bands.push_back({alpha / a0, 0, -alpha / a0, -2 * std::cos(w) / a0, (1 - alpha) / a0});
   }
-  size_t rows = size_t(wav.Frames() / (kRowSeconds * wav.rate));
+  size_t rows = size_t(wav.Frames() / wav.rowFrames);
   std::vector<std::array<double, 5>> profile(rows);
   for (size_t row = 0; row < rows; ++row) {
     size_t from = FrameOfRow(wav, row), to = FrameOfRow(wav, row + 1);
@@ -516,6 +526,132 @@ TEST_F(FinishedSoundtrack, SectionChangesLandOnTheirRows) {
                   starts[s], Onset(profile, starts[s]), best - starts[s], Novelty(profile, starts[s]));
       EXPECT_LE(std::abs(best - starts[s]), 1) << "scene " << s + 1;
       EXPECT_GT(Novelty(profile, starts[s]), 2.0) << "scene " << s + 1 << " sounds different";
+    }
+  }
+}
+
+// Which channels must be heard in each section ('#'), from the arrangement:
+// kick, snare, closed hat, open hat or drone, bass, three chord voices,
+// lead, pluck, stabs or drone, crash and effects. A channel rendered alone
+// must reach -50 dBFS over the section where it is marked.
+TEST_F(FinishedSoundtrack, ChannelsPlayWhereTheArrangementSaysSo) {
+  const char* kHeard[10] = {
+      // 0123456789AB
+      "###.########",  // 1 intro
+      "############",  // 2 groove and theme
+      "##########.#",  // 3 glass
+      "#########.##",  // 4 macro
+      "###.######.#",  // 5 chess
+      "#########.##",  // 6 cubes
+      "############",  // 7 branches
+      "############",  // 8 studio
+      "############",  // 9 climax
+      "#...#######.",  // 10 outro
+  };
+  std::vector<int> starts = SceneStartRows();
+  starts.push_back(kSongRows);
+  for (int channel = 0; channel < 12; ++channel) {
+    Stereo solo = XmpRenderOf("-S " + std::to_string(channel), 16000, "channel" + std::to_string(channel) + ".wav");
+    ASSERT_EQ(solo.rate, 16000);
+    std::string levels;
+    for (int section = 0; section < 10; ++section) {
+      double level = RmsDb(solo, FrameOfRow(solo, starts[section]), FrameOfRow(solo, starts[section + 1]));
+      char text[16];
+      std::snprintf(text, sizeof text, " %5.0f", std::max(level, -99.0));
+      levels += text;
+      if (kHeard[section][channel] == '#') {
+        EXPECT_GT(level, -50) << "channel " << channel << " is silent in section " << section + 1;
+      }
+    }
+    std::printf("  channel %2d:%s dBFS\n", channel, levels.c_str());
+  }
+}
+
+// Pitch-class energy of the whole song (notes C2 to C6, Goertzel on a
+// window every few rows) against the major and minor key profiles
+// (Krumhansl-Kessler): the best key is A minor.
+TEST_F(FinishedSoundtrack, TonalCentreIsAMinor) {
+  const Stereo& wav = OpenMptRender();
+  const double kMajor[12] = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+  const double kMinor[12] = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+  const int kWindow = 4096;
+  double chroma[12] = {};
+  for (int row = 0; row < kSongRows; row += 6) {
+    size_t at = FrameOfRow(wav, row);
+    if (at + kWindow > wav.Frames()) break;
+    for (int midi = 36; midi <= 84; ++midi) {
+      double w = 2 * M_PI * 440 * std::pow(2, (midi - 69) / 12.0) / wav.rate, c = 2 * std::cos(w), s1 = 0, s2 = 0;
+      for (int i = 0; i < kWindow; ++i) {
+        double x = (wav.samples[2 * (at + i)] + wav.samples[2 * (at + i) + 1]) * (0.5 - 0.5 * std::cos(2 * M_PI * i / kWindow));
+        double s0 = x + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+      }
+      chroma[midi % 12] += std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2));
+    }
+  }
+  auto correlation = [&](const double* profile, int tonic) {
+    double mx = 0, my = 0, sxy = 0, sxx = 0, syy = 0;
+    for (int i = 0; i < 12; ++i) mx += chroma[i] / 12, my += profile[(i - tonic + 12) % 12] / 12;
+    for (int i = 0; i < 12; ++i) {
+      double dx = chroma[i] - mx, dy = profile[(i - tonic + 12) % 12] - my;
+      sxy += dx * dy, sxx += dx * dx, syy += dy * dy;
+    }
+    return sxy / std::sqrt(sxx * syy);
+  };
+  const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  std::string best;
+  double bestCorrelation = -2;
+  for (int tonic = 0; tonic < 12; ++tonic) {
+    for (int minor = 0; minor < 2; ++minor) {
+      double r = correlation(minor ? kMinor : kMajor, tonic);
+      if (r > bestCorrelation) bestCorrelation = r, best = std::string(kNames[tonic]) + (minor ? " minor" : " major");
+    }
+  }
+  std::printf("  key: %s (r = %.2f)\n", best.c_str(), bestCorrelation);
+  EXPECT_EQ(best, "A minor");
+  EXPECT_GT(bestCorrelation, 0.7);
+}
+
+// The cuts are heard: the onset on an accent row stands well above the
+// typical onset of the other bar starts, and the beat sits on every fourth
+// row (117 BPM in 4/4): the onsets repeat more strongly at 4 rows than at
+// any lag that is not a multiple of the beat.
+TEST_F(FinishedSoundtrack, CutsAreHeardOnAFourFourGrid) {
+  const Stereo& wav = OpenMptRender();
+  std::vector<std::array<double, 5>> profile = BandProfile(wav);
+  ASSERT_GE(profile.size(), size_t(kSongRows));
+  std::vector<bool> accent(kSongRows, false);
+  for (double t : kCutTimes) accent[RowAt(t)] = true;
+  for (int start : SceneStartRows()) accent[start] = start > 0;
+  std::vector<double> accents, bars;
+  for (int row = 1; row < kSongRows; ++row) {
+    if (accent[row]) {
+      accents.push_back(Onset(profile, row));
+    } else if (row % 16 == 0) {
+      bars.push_back(Onset(profile, row));
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("  onset: median %.1f dB on %zu accent rows, %.1f dB on other bar starts\n", median(accents),
+              accents.size(), median(bars));
+  EXPECT_GT(median(accents), median(bars) + 3);
+
+  std::vector<double> onsets;
+  for (int row = 1; row < kSongRows; ++row) onsets.push_back(Onset(profile, row));
+  double mean = 0;
+  for (double o : onsets) mean += o / onsets.size();
+  auto autocorrelation = [&](int lag) {
+    double sum = 0;
+    for (size_t i = 0; i + lag < onsets.size(); ++i) sum += (onsets[i] - mean) * (onsets[i + lag] - mean);
+    return sum / double(onsets.size() - lag);
+  };
+  for (int lag = 2; lag <= 15; ++lag) {
+    if (lag % 4) {
+      EXPECT_GT(autocorrelation(4), autocorrelation(lag)) << "lag " << lag;
     }
   }
 }

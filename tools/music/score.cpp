@@ -539,7 +539,7 @@ void ChessLayers(Pattern& p, Bars bars) {
   HalfTimeBeat(p, 0, int(bars.size()), 50);
   int row = 0;
   for (const Harmony* harmony : bars) {
-    uint8_t root = RootFrom(*harmony, "f3");
+    uint8_t root = RootFrom(*harmony, "f2");
     SetNote(p, row, kChordCh, root, kDarkPad, 28);
     SetNote(p, row, kChordCh + 1, uint8_t(root + (harmony == &kDm || harmony == &kAm ? 3 : 4)), kDarkPad, 26);
     SetNote(p, row, kChordCh + 2, uint8_t(root + 7), kDarkPad, 26);

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -314,8 +313,10 @@ struct Stereo {
 };
 
 Stereo ReadWav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> b(in ? size_t(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(b.data()), std::streamsize(b.size()));
   Stereo wav;
   for (size_t p = 12; p + 8 <= b.size();) {
     uint32_t length;
@@ -427,6 +428,31 @@ TEST_F(FinishedSoundtrack, PlayersReportAbout254SecondsBeforeTheRestart) {
   EXPECT_GE(xmpSeconds, 254.2 - 0.01);
   EXPECT_LE(xmpSeconds, 254.4);
   EXPECT_LT(RmsDb(xmp, FrameOfRow(xmp, kSongRows), xmp.Frames()), -80) << "the song ends in silence";
+}
+
+// The drone loops without a click: around the loop end the finished sample
+// continues as it does around the loop start.
+TEST_F(FinishedSoundtrack, DroneLoopSeamIsSmooth) {
+  XmView xm = ParseXm(module_.data(), module_.size());
+  const XmSampleView& drone = xm.instrumentList.at(15).samples.at(0);
+  std::vector<int16_t> samples(drone.lengthBytes / 2);
+  int16_t value = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    value = int16_t(value + (module_[drone.dataOffset + 2 * i] | module_[drone.dataOffset + 2 * i + 1] << 8));
+    samples[i] = value;
+  }
+  size_t start = drone.loopStartBytes / 2, end = start + drone.loopLengthBytes / 2;
+  ASSERT_GT(start, 400u);
+  ASSERT_LE(end, samples.size());
+  double difference = 0, signal = 0;
+  for (size_t k = 1; k <= 400; ++k) {
+    double d = double(samples[end - k]) - samples[start - k];
+    difference += d * d;
+    signal += double(samples[start - k]) * samples[start - k];
+  }
+  double seam = 10 * std::log10(difference / signal);
+  std::printf("  drone loop seam: %.1f dB under the signal\n", -seam);
+  EXPECT_LT(seam, -30);
 }
 
 // Loudness by section: every section is clearly audible, none sits in hard

@@ -27,21 +27,6 @@
 
 #include "tools/music/instruments.h"
 
-const std::vector<int> kSceneStartRows = {0, 192, 512, 768, 896, 1152, 1280, 1408, 1600, 1856};
-
-const std::vector<int> kAccentRows = {
-    64,   128,                                            // scene 1: shot change, title
-    192,  288,  320,  352,  384,  416,  448,  480,        // scene 2: fade, cuts
-    512,  544,  576,  608,  624,  640,  672,  704,  736,  752,  // scene 3: cuts, flashes
-    768,  800,  832,  864,                                // scene 4: flashes
-    896,  928,  960,  992,  1024, 1056, 1088, 1120,       // scene 5: cuts, colour split
-    1152, 1168, 1184, 1200, 1216, 1232, 1248, 1264,       // scene 6: flashes
-    1280, 1296, 1312, 1328, 1336, 1339, 1341, 1344, 1360, 1376, 1392, 1404,  // scene 7: beats
-    1408, 1472, 1504, 1536, 1568,                         // scene 8: cut fades
-    1600, 1632, 1664, 1696, 1711, 1728, 1744, 1760, 1776, 1792, 1808, 1824, 1840,  // scene 9
-    1856,                                                 // scene 10
-};
-
 namespace {
 
 constexpr int kKickCh = 0;
@@ -101,7 +86,7 @@ void SetNote(Pattern& p, int row, int channel, uint8_t note, int instrument, int
 }
 
 // A bass or stab figure over `root`, one character per row: R root, O octave,
-// F fifth, f fifth below, T minor seventh, . rest, ^ key-off.
+// F fifth, T minor seventh, . rest.
 void Riff(Pattern& p, int channel, int instrument, int row, const std::string& steps, uint8_t root,
           int volume) {
   for (char step : steps) {
@@ -110,9 +95,7 @@ void Riff(Pattern& p, int channel, int instrument, int row, const std::string& s
       case 'R': SetNote(p, row, channel, root, instrument, volume); break;
       case 'O': SetNote(p, row, channel, uint8_t(root + 12), instrument, volume); break;
       case 'F': SetNote(p, row, channel, uint8_t(root + 7), instrument, volume); break;
-      case 'f': SetNote(p, row, channel, uint8_t(root - 5), instrument, volume); break;
       case 'T': SetNote(p, row, channel, uint8_t(root + 10), instrument, volume); break;
-      case '^': p.At(row, channel) = Cell{kKeyOff, 0, 0, 0, 0}; break;
       default: break;
     }
     ++row;
@@ -137,9 +120,9 @@ void PlucksPerBar(Pattern& p, int row, Bars bars, const std::string& sequence, i
 }
 
 void BassPerBar(Pattern& p, int row, Bars bars, const std::string& steps, int instrument,
-                int volume, int octavesUp = 0) {
+                int volume) {
   for (const Harmony* harmony : bars) {
-    Riff(p, kBassCh, instrument, row, steps, Root(*harmony, octavesUp), volume);
+    Riff(p, kBassCh, instrument, row, steps, Root(*harmony), volume);
     row += 16;
   }
 }
@@ -270,7 +253,6 @@ Pattern Awakening() {
 // the groove.
 Pattern Title() {
   Pattern p("title", 64);
-  Accent(p, 0, 40);
   Phrase(p, kStabCh, kDrone, 32, "^", 0);
   ChordsPerBar(p, 0, {&kF, &kF, &kEsus, &kE}, 28);
   BassPerBar(p, 0, {&kF, &kF, &kEsus, &kE}, "R.R.R.R.R.R.R.R.", kFoldBass, 40);
@@ -278,6 +260,7 @@ Pattern Title() {
   Kick(p, 32, "x...x...x...x...X...X...X...X...", 56);
   Snare(p, 32, "....o.......o...", 40);
   Snare(p, 48, "o.o.o.o.xxxxXXXX", 52);
+  Accent(p, 0, 40);
   for (int bar = 0; bar < 4; ++bar) Hats(p, 16 * bar, "x,o,x,o,x,o,x,o,", 20 + 3 * bar);
   PlucksPerBar(p, 0, {&kF, &kF, &kEsus, &kE}, "0123", 1, 20);
   Phrase(p, kLeadCh, kBlipLead, 0, "a5:3 g5:3 f5:2 e5:3 c5:5 f5:6 e5:2 c5:8", 34);
@@ -450,8 +433,7 @@ Pattern GlassOrbit() {
 }
 
 // 704-767: the stack, Am F G E; a cut on the G (row 32), a flash on the E
-// (row 48), then the picture
-// burns out to white on a riser.
+// (row 48), then the picture burns out to white on a riser.
 Pattern GlassStack() {
   Pattern p("glass stack", 64);
   GlassLayers(p, {&kAm, &kF, &kG, &kE},
@@ -656,7 +638,8 @@ Pattern Branches() {
   for (const Hit& hit : kHits) BranchHit(p, hit.row, *hit.harmony, hit.row >= 56 && hit.row < 64 ? 44 : 50);
   for (int block = 0; block < 8; ++block) {
     const Harmony* harmony = block < 3 ? kHits[block].harmony : block == 3 ? &kE : kHits[block + 3].harmony;
-    Arpeggio(p, kPluckCh, kPluck, 16 * block + 2, block == 3 ? 6 : 14, harmony->arp, "0123", 2, 10 + 2 * block);
+    int rows = block == 3 ? 6 : block == 7 ? 10 : 14;  // up to the next hit
+    Arpeggio(p, kPluckCh, kPluck, 16 * block + 2, rows, harmony->arp, "0123", 2, 10 + 2 * block);
   }
   Phrase(p, kLeadCh, kBlipLead, 0,
          "e5:16 f5:16 d5:16 e5:8 f5:3 g5:2 g#5:3 | a5:16 c6:16 b5:16 g#5:12 a5:4", 32);

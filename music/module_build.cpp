@@ -96,7 +96,7 @@ bool WalkInstruments(const Bytes& m, std::vector<FirstSample>* instruments, std:
   return true;
 }
 
-// --- Conversion ---
+// --- Rendering and reporting ---
 
 // A fixed seed per slot keeps every slot's noise independent of the order in
 // which slots render, and of what else drew from the process-wide generator.
@@ -208,7 +208,7 @@ bool BuildFinishedModule(std::vector<uint8_t>* module, std::string* error) {
   if (!FindResource(ResourceType::Raw, kShowModuleResource, &bytes))
     return Fail(error, "the program holds no module template (resource " + Number(kShowModuleResource) + ")");
   if (!FinishModule(bytes.data, bytes.size, module, error)) {
-    *error = "the module template does not fit the instruments: " + *error;
+    if (error) *error = "the module template does not fit the instruments: " + *error;
     return false;
   }
   return true;

@@ -197,6 +197,27 @@ TEST(SlotTableTest, RejectsTemplatesThatDoNotFit) {
   }
 }
 
+TEST(SlotTableTest, TheShowsTemplateHoldsEverySlot) {
+  ResourceBytes module;
+  ASSERT_TRUE(FindResource(ResourceType::Raw, kShowModuleResource, &module))
+      << "this build embeds no module template as resource " << kShowModuleResource;
+  std::vector<SampleSlot> slots;
+  std::string error;
+  ASSERT_TRUE(DeriveSlotTable(module.data, module.size, &slots, &error)) << error;
+  ASSERT_EQ(slots.size(), static_cast<size_t>(kSampleSlots));
+  size_t end = 0;
+  for (const SampleSlot& s : slots) {
+    // Each of these instruments has one sample, whose 40-byte header sits right before its data.
+    const uint8_t* header = module.data + s.offset - 40;
+    const uint32_t declared = header[0] | header[1] << 8 | header[2] << 16 | static_cast<uint32_t>(header[3]) << 24;
+    EXPECT_EQ(declared, 2u * PatchSampleCount(BuiltInPatch(s.slot))) << "slot " << s.slot;
+    EXPECT_TRUE(header[14] & 0x10) << "slot " << s.slot << " is not 16-bit";
+    EXPECT_GT(s.offset, end) << "slot " << s.slot << " overlaps the one before";
+    end = s.offset + s.bytes;
+  }
+  EXPECT_EQ(end, module.size);  // instrument 16's sample ends the module
+}
+
 // --- Filling ---
 
 TEST(FillSlotsTest, FillsEveryDataBlockAndNothingElse) {

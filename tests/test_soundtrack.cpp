@@ -88,7 +88,8 @@ struct XmView {
   std::vector<int> patternRows;
   std::vector<std::vector<XmCellView>> cells;  // per pattern, row-major
   std::vector<XmInstrumentView> instrumentList;
-  size_t end = 0;  // bytes the structure accounts for
+  size_t instrumentsOffset = 0;  // where the first instrument header starts
+  size_t end = 0;                // bytes the structure accounts for
 };
 
 class Reader {
@@ -143,6 +144,7 @@ XmView ParseXm(const uint8_t* data, size_t size) {
     xm.patternRows.push_back(rows);
     xm.cells.push_back(std::move(cells));
   }
+  xm.instrumentsOffset = at;
   for (int k = 0; k < xm.instruments; ++k) {
     XmInstrumentView instrument;
     uint32_t instrumentHeader = r.U(at, 4);
@@ -453,6 +455,66 @@ TEST_F(FinishedSoundtrack, DroneLoopSeamIsSmooth) {
   double seam = 10 * std::log10(difference / signal);
   std::printf("  drone loop seam: %.1f dB under the signal\n", -seam);
   EXPECT_LT(seam, -30);
+}
+
+// Each pitched instrument sounds at the pitch of the note written: the
+// instruments of the finished module, each playing A-3 alone in a probe
+// module, measured in openmpt123's render (the fundamental whose first six
+// harmonics carry the most energy, 50 to 300 ms after the note starts).
+// The tolerance covers the estimate's grain, the detuned doubles of the pads
+// and openmpt123's own frequency table, which plays about 5 cents flatter
+// than the exact linear formula.
+TEST_F(FinishedSoundtrack, InstrumentsSoundAtTheWrittenPitch) {
+  XmView xm = ParseXm(module_.data(), module_.size());
+  const int kPitched[] = {1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 16};
+  const int kProbeRows = 32;
+  std::vector<uint8_t> probe(module_.begin(), module_.begin() + 60 + xm.headerSize);
+  auto put16 = [&](size_t at, int v) { probe[at] = uint8_t(v), probe[at + 1] = uint8_t(v >> 8); };
+  int count = int(std::size(kPitched));
+  put16(64, count);
+  put16(66, 0);
+  put16(70, count);
+  for (int i = 0; i < 256; ++i) probe[80 + i] = uint8_t(i < count ? i : 0);
+  for (int instrument : kPitched) {
+    // One note (A-3 = note 46 at full volume), then empty rows.
+    std::vector<uint8_t> cells = {0x80 | 0x07, 46, uint8_t(instrument), 0x50};
+    cells.insert(cells.end(), size_t(kProbeRows) * xm.channels - 1, 0x80);
+    const uint8_t header[9] = {9, 0, 0, 0, 0, uint8_t(kProbeRows), 0, uint8_t(cells.size()), uint8_t(cells.size() >> 8)};
+    probe.insert(probe.end(), header, header + 9);
+    probe.insert(probe.end(), cells.begin(), cells.end());
+  }
+  probe.insert(probe.end(), module_.begin() + xm.instrumentsOffset, module_.end());
+  std::ofstream(dir_ + "/probe.xm", std::ios::binary).write(reinterpret_cast<const char*>(probe.data()), probe.size());
+  Stereo wav = Render("openmpt123 --batch --quiet --no-float --samplerate 48000 -o " + dir_ + "/probe.wav --force " +
+                          dir_ + "/probe.xm",
+                      dir_ + "/probe.wav");
+  ASSERT_GE(wav.Frames(), FrameOfRow(wav, count * kProbeRows - 1));
+
+  for (int k = 0; k < count; ++k) {
+    size_t from = FrameOfRow(wav, k * kProbeRows) + wav.rate / 20, length = wav.rate / 4;
+    std::vector<double> x(length);
+    for (size_t i = 0; i < length; ++i) {
+      x[i] = (wav.samples[2 * (from + i)] + wav.samples[2 * (from + i) + 1]) * (0.5 - 0.5 * std::cos(2 * M_PI * i / length));
+    }
+    auto power = [&](double hz) {
+      double c = 2 * std::cos(2 * M_PI * hz / wav.rate), s1 = 0, s2 = 0;
+      for (double v : x) {
+        double s0 = v + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+      }
+      return s1 * s1 + s2 * s2 - c * s1 * s2;
+    };
+    double best = 0, bestScore = -1e300;
+    for (double hz = 200; hz <= 242; hz += 0.25) {
+      double score = 0;
+      for (int h = 1; h <= 6; ++h) score += std::log(power(h * hz) + 1);
+      if (score > bestScore) bestScore = score, best = hz;
+    }
+    double cents = 1200 * std::log2(best / 220);
+    std::printf("  instrument %2d: A-3 sounds at %6.2f Hz (%+5.1f cents)\n", kPitched[k], best, cents);
+    EXPECT_LT(std::abs(cents), 20) << "instrument " << kPitched[k];
+  }
 }
 
 // Loudness by section: every section is clearly audible, none sits in hard

@@ -31,11 +31,15 @@ struct InstrumentRow {
   int vibratoSweep, vibratoDepth, vibratoRate;  // sine auto-vibrato (depth 0 = none)
 };
 
-// Pitches: the oscillators count whole samples per period, so their notes
-// come out a little flat (saw 220 -> 109.7 Hz, saw 880 -> 436.6 Hz), and the
-// drifting doubler adds a copy about 1 % fast; the cents column is the centre
-// of what each patch plays. Unpitched noises play at their rendered rate on
-// C-4; the snare's head (190 Hz) is tuned onto G-3.
+// Pitches, measured on the renders: the oscillators count whole samples per
+// period, so their notes come out a little flat (saw 220 -> 109.7 Hz, saw
+// 880 -> 436.6 Hz), and the drifting doubler adds a copy about 1 % fast; the
+// cents column is the centre of what each patch plays. Two patches need
+// more: the fold bass's full-feedback echo (849 samples) rings its attack at
+// about 52.3 Hz, and the bass pad's sub saw runs at 53.9 Hz under a 110 Hz
+// attack, so those two are tuned on what their notes mostly sound like.
+// Unpitched noises play at their rendered rate on C-4; the snare's head
+// (190 Hz) is tuned onto G-3.
 const InstrumentRow kInstrumentRows[] = {
     // name          len  natural cents vol  pan  volume envelope {points}, sustain          fade  vibrato
     {"pad",          346, "a2",   3.9, 40, 128, {{{0, 0}, {24, 64}, {90, 50}, {190, 40}}, 2}, 500, 0, 0, 0},

@@ -28,31 +28,35 @@ namespace {
 
 // --- Timeline and song rows ---
 
-constexpr int kSongRows = 1984;             // rows before the restart position
+constexpr int kSongRows = 1984;                     // rows before the restart position
 constexpr double kRowSeconds = 6 * 1025 / 48000.0;  // speed 6 at 117 BPM, 48 kHz ticks
 
 // Song row heard at demo time t: the clock starts at 0.32 units (of 1.33 s)
 // when the music leaves row 2. Cuts fall a little before a row starts; the
 // music hits on that row.
-int RowAt(double t) { return int(std::lround((t - 0.32) * 1.33 / kRowSeconds + 3)); }
+int RowAt(double t) {
+  return int(std::lround((t - 0.32) * 1.33 / kRowSeconds + 3));
+}
 
 // Cuts inside the scenes that the music marks: fades, flashes, camera cuts
 // and the branch scene's beats (demo time units). In scene 1 the title has
 // fully faded in at 12.33534; the hit comes then.
+// clang-format off
 const double kCutTimes[] = {
-    6.16316,  12.33534,                                                         // scene 1
-    27.8173,  30.8173,  33.90565, 36.994,   40.0733,  43.1526,  46.24095,       // scene 2
-    52.40865, 55.488,   58.56805, 60.108074, 61.6481, 64.7338,  67.8195,        // scene 3
-    70.9011,  72.4419,
-    77.0624,  80.1421,  83.23005,                                               // scene 4
-    89.3981,  92.4782,  95.5639,  98.6496,  101.7293, 104.809,  107.8885,       // scene 5
-    112.512,  114.056,  115.6,    117.144,  118.68375, 120.2235, 121.76325,     // scene 6
-    124.843,  126.383,  127.9225, 128.69225, 128.98091, 129.17334, 129.462,     // scene 7
-    131.0105, 132.559,  134.0985, 135.25313,
-    141.798,  144.884,  147.97,   151.0515,                                     // scene 8
-    157.2125, 160.292,  163.38,   164.8127, 166.468,  168.00674, 169.5455,      // scene 9
-    171.08424, 172.623, 174.16275, 175.7025, 177.24225,
+    6.16316,   12.33534,                                                          // scene 1
+    27.8173,   30.8173,  33.90565,  36.994,    40.0733,   43.1526,   46.24095,    // scene 2
+    52.40865,  55.488,   58.56805,  60.108074, 61.6481,   64.7338,   67.8195,     // scene 3
+    70.9011,   72.4419,
+    77.0624,   80.1421,  83.23005,                                                // scene 4
+    89.3981,   92.4782,  95.5639,   98.6496,   101.7293,  104.809,   107.8885,    // scene 5
+    112.512,   114.056,  115.6,     117.144,   118.68375, 120.2235,  121.76325,   // scene 6
+    124.843,   126.383,  127.9225,  128.69225, 128.98091, 129.17334, 129.462,     // scene 7
+    131.0105,  132.559,  134.0985,  135.25313,
+    141.798,   144.884,  147.97,    151.0515,                                     // scene 8
+    157.2125,  160.292,  163.38,    164.8127,  166.468,   168.00674, 169.5455,    // scene 9
+    171.08424, 172.623,  174.16275, 175.7025,  177.24225,
 };
+// clang-format on
 
 std::vector<int> SceneStartRows() {
   std::vector<int> rows;
@@ -81,8 +85,8 @@ struct XmInstrumentView {
 
 struct XmView {
   std::string id;
-  uint16_t version = 0, songLength = 0, restart = 0, channels = 0, patterns = 0, instruments = 0,
-           flags = 0, speed = 0, bpm = 0;
+  uint16_t version = 0, songLength = 0, restart = 0, channels = 0, patterns = 0, instruments = 0, flags = 0,
+           speed = 0, bpm = 0;
   uint32_t headerSize = 0;
   std::array<uint8_t, 256> orders{};
   std::vector<int> patternRows;
@@ -238,7 +242,8 @@ TEST(SoundtrackTemplate, HeaderOrdersAndPatternsAreTheShowsLayout) {
       EXPECT_TRUE(cell.effect != 0 || cell.parameter == 0) << "no arpeggio";
       EXPECT_LE(cell.note, 97);
       EXPECT_TRUE(cell.instrument <= 16 && cell.instrument != 15) << "instrument 15 is empty";
-      EXPECT_TRUE(cell.note == 0 || cell.note == 97 || cell.instrument != 0) << "every note names its instrument";
+      EXPECT_TRUE(cell.note == 0 || cell.note == 97 || cell.instrument != 0)
+          << "every note names its instrument";
     }
   }
 }
@@ -260,7 +265,8 @@ TEST(SoundtrackTemplate, InstrumentsDeclareTheSynthesizedSamples) {
     int slot = instrument == 16 ? 15 : instrument;
     EXPECT_EQ(sample.type & 0x10, 0x10) << "16-bit";
     EXPECT_EQ(sample.lengthBytes, 2u * PatchSampleCount(BuiltInPatch(slot)));
-    EXPECT_TRUE(std::all_of(bytes.data + sample.dataOffset, bytes.data + sample.dataOffset + sample.lengthBytes,
+    EXPECT_TRUE(std::all_of(bytes.data + sample.dataOffset,
+                            bytes.data + sample.dataOffset + sample.lengthBytes,
                             [](uint8_t b) { return b == 0; }))
         << "the template's sample data are zero";
     if (instrument == 16) {
@@ -301,7 +307,8 @@ TEST(SoundtrackTemplate, SectionsAndAccentsFollowTheTimeline) {
     }
     return false;
   };
-  for (size_t s = 1; s < starts.size(); ++s) EXPECT_TRUE(hasCrash(starts[s])) << "scene start at row " << starts[s];
+  for (size_t s = 1; s < starts.size(); ++s)
+    EXPECT_TRUE(hasCrash(starts[s])) << "scene start at row " << starts[s];
   for (double t : kCutTimes) EXPECT_TRUE(hasCrash(RowAt(t))) << "cut at t = " << t << ", row " << RowAt(t);
 }
 
@@ -361,7 +368,8 @@ class FinishedSoundtrack : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(BuildFinishedModule(&module, &error)) << error;
     module_ = module;
-    std::ofstream(dir_ + "/song.xm", std::ios::binary).write(reinterpret_cast<const char*>(module.data()), module.size());
+    std::ofstream(dir_ + "/song.xm", std::ios::binary)
+        .write(reinterpret_cast<const char*>(module.data()), module.size());
   }
   static void TearDownTestSuite() {
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
@@ -373,7 +381,8 @@ class FinishedSoundtrack : public ::testing::Test {
 
   static const Stereo& OpenMptRender() {
     static Stereo wav = Render("openmpt123 --batch --quiet --no-float --samplerate 48000 -o " + dir_ +
-                               "/mpt.wav --force " + dir_ + "/song.xm", dir_ + "/mpt.wav");
+                                   "/mpt.wav --force " + dir_ + "/song.xm",
+                               dir_ + "/mpt.wav");
     return wav;
   }
   static const Stereo& XmpRender() {
@@ -384,8 +393,8 @@ class FinishedSoundtrack : public ::testing::Test {
   // loop; its rows are the render's length over those 2048 rows (it rounds
   // the tick to whole frames).
   static Stereo XmpRenderOf(const std::string& options, int rate, const std::string& name) {
-    Stereo wav = Render("xmp --quiet --norc -f " + std::to_string(rate) + " " + options + " -o " + dir_ + "/" +
-                            name + " " + dir_ + "/song.xm",
+    Stereo wav = Render("xmp --quiet --norc -f " + std::to_string(rate) + " " + options + " -o " + dir_ +
+                            "/" + name + " " + dir_ + "/song.xm",
                         dir_ + "/" + name);
     wav.rowFrames = wav.Frames() / double(kSongRows + 64);
     return wav;
@@ -410,7 +419,9 @@ double RmsDb(const Stereo& wav, size_t from, size_t to) {
   return 10 * std::log10(sum / double(2 * (to - from)) / (32768.0 * 32768.0) + 1e-20);
 }
 
-size_t FrameOfRow(const Stereo& wav, double row) { return size_t(row * wav.rowFrames); }
+size_t FrameOfRow(const Stereo& wav, double row) {
+  return size_t(row * wav.rowFrames);
+}
 
 TEST_F(FinishedSoundtrack, PlayersReportAbout254SecondsBeforeTheRestart) {
   std::string info = RunCapture("openmpt123 --info " + dir_ + "/song.xm 2>&1");
@@ -479,14 +490,16 @@ TEST_F(FinishedSoundtrack, InstrumentsSoundAtTheWrittenPitch) {
     // One note (A-3 = note 46 at full volume), then empty rows.
     std::vector<uint8_t> cells = {0x80 | 0x07, 46, uint8_t(instrument), 0x50};
     cells.insert(cells.end(), size_t(kProbeRows) * xm.channels - 1, 0x80);
-    const uint8_t header[9] = {9, 0, 0, 0, 0, uint8_t(kProbeRows), 0, uint8_t(cells.size()), uint8_t(cells.size() >> 8)};
+    const uint8_t header[9] = {
+        9, 0, 0, 0, 0, uint8_t(kProbeRows), 0, uint8_t(cells.size()), uint8_t(cells.size() >> 8)};
     probe.insert(probe.end(), header, header + 9);
     probe.insert(probe.end(), cells.begin(), cells.end());
   }
   probe.insert(probe.end(), module_.begin() + xm.instrumentsOffset, module_.end());
-  std::ofstream(dir_ + "/probe.xm", std::ios::binary).write(reinterpret_cast<const char*>(probe.data()), probe.size());
-  Stereo wav = Render("openmpt123 --batch --quiet --no-float --samplerate 48000 -o " + dir_ + "/probe.wav --force " +
-                          dir_ + "/probe.xm",
+  std::ofstream(dir_ + "/probe.xm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(probe.data()), probe.size());
+  Stereo wav = Render("openmpt123 --batch --quiet --no-float --samplerate 48000 -o " + dir_ +
+                          "/probe.wav --force " + dir_ + "/probe.xm",
                       dir_ + "/probe.wav");
   ASSERT_GE(wav.Frames(), FrameOfRow(wav, count * kProbeRows - 1));
 
@@ -494,7 +507,8 @@ TEST_F(FinishedSoundtrack, InstrumentsSoundAtTheWrittenPitch) {
     size_t from = FrameOfRow(wav, k * kProbeRows) + wav.rate / 20, length = wav.rate / 4;
     std::vector<double> x(length);
     for (size_t i = 0; i < length; ++i) {
-      x[i] = (wav.samples[2 * (from + i)] + wav.samples[2 * (from + i) + 1]) * (0.5 - 0.5 * std::cos(2 * M_PI * i / length));
+      x[i] = (wav.samples[2 * (from + i)] + wav.samples[2 * (from + i) + 1]) *
+             (0.5 - 0.5 * std::cos(2 * M_PI * i / length));
     }
     auto power = [&](double hz) {
       double c = 2 * std::cos(2 * M_PI * hz / wav.rate), s1 = 0, s2 = 0;
@@ -536,7 +550,8 @@ TEST_F(FinishedSoundtrack, SectionLevelsPeaksAndTheEnd) {
         peak = std::max(peak, std::abs(int(wav->samples[i])));
         clipped += std::abs(int(wav->samples[i])) >= 32767;
       }
-      std::printf("  section %zu rows %4d-%4d: %6.1f dBFS, peak %5d\n", s + 1, starts[s], starts[s + 1], level, peak);
+      std::printf("  section %zu rows %4d-%4d: %6.1f dBFS, peak %5d\n", s + 1, starts[s], starts[s + 1],
+                  level, peak);
       EXPECT_GT(level, -28) << "section " << s + 1;
       EXPECT_LT(level, -10) << "section " << s + 1;
       EXPECT_LT(clipped, 10u) << "section " << s + 1;
@@ -557,7 +572,9 @@ TEST_F(FinishedSoundtrack, SectionLevelsPeaksAndTheEnd) {
 // bands) near the boundary, and as a difference between the bar after the
 // boundary and the bar before it.
 std::vector<std::array<double, 5>> BandProfile(const Stereo& wav) {
-  struct Band { double b0, b1, b2, a1, a2, z1 = 0, z2 = 0; };
+  struct Band {
+    double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+  };
   const double kCentres[5] = {60, 180, 600, 2000, 7000};
   std::vector<Band> bands;
   for (double hz : kCentres) {
@@ -610,8 +627,8 @@ TEST_F(FinishedSoundtrack, SectionChangesLandOnTheirRows) {
       for (int row = starts[s] - 3; row <= starts[s] + 3; ++row) {
         if (Onset(profile, row) > Onset(profile, best)) best = row;
       }
-      std::printf("  scene %2zu: row %4d, onset %4.1f dB (strongest at %+d), bars differ by %4.1f dB\n", s + 1,
-                  starts[s], Onset(profile, starts[s]), best - starts[s], Novelty(profile, starts[s]));
+      std::printf("  scene %2zu: row %4d, onset %4.1f dB (strongest at %+d), bars differ by %4.1f dB\n",
+                  s + 1, starts[s], Onset(profile, starts[s]), best - starts[s], Novelty(profile, starts[s]));
       EXPECT_LE(std::abs(best - starts[s]), 1) << "scene " << s + 1;
       EXPECT_GT(Novelty(profile, starts[s]), 2.0) << "scene " << s + 1 << " sounds different";
     }
@@ -639,7 +656,8 @@ TEST_F(FinishedSoundtrack, ChannelsPlayWhereTheArrangementSaysSo) {
   std::vector<int> starts = SceneStartRows();
   starts.push_back(kSongRows);
   for (int channel = 0; channel < 12; ++channel) {
-    Stereo solo = XmpRenderOf("-S " + std::to_string(channel), 16000, "channel" + std::to_string(channel) + ".wav");
+    Stereo solo =
+        XmpRenderOf("-S " + std::to_string(channel), 16000, "channel" + std::to_string(channel) + ".wav");
     ASSERT_EQ(solo.rate, 16000);
     std::string levels;
     for (int section = 0; section < 10; ++section) {
@@ -668,9 +686,11 @@ TEST_F(FinishedSoundtrack, TonalCentreIsAMinor) {
     size_t at = FrameOfRow(wav, row);
     if (at + kWindow > wav.Frames()) break;
     for (int midi = 36; midi <= 84; ++midi) {
-      double w = 2 * M_PI * 440 * std::pow(2, (midi - 69) / 12.0) / wav.rate, c = 2 * std::cos(w), s1 = 0, s2 = 0;
+      double w = 2 * M_PI * 440 * std::pow(2, (midi - 69) / 12.0) / wav.rate, c = 2 * std::cos(w), s1 = 0,
+             s2 = 0;
       for (int i = 0; i < kWindow; ++i) {
-        double x = (wav.samples[2 * (at + i)] + wav.samples[2 * (at + i) + 1]) * (0.5 - 0.5 * std::cos(2 * M_PI * i / kWindow));
+        double x = (wav.samples[2 * (at + i)] + wav.samples[2 * (at + i) + 1]) *
+                   (0.5 - 0.5 * std::cos(2 * M_PI * i / kWindow));
         double s0 = x + c * s1 - s2;
         s2 = s1;
         s1 = s0;
@@ -693,7 +713,8 @@ TEST_F(FinishedSoundtrack, TonalCentreIsAMinor) {
   for (int tonic = 0; tonic < 12; ++tonic) {
     for (int minor = 0; minor < 2; ++minor) {
       double r = correlation(minor ? kMinor : kMajor, tonic);
-      if (r > bestCorrelation) bestCorrelation = r, best = std::string(kNames[tonic]) + (minor ? " minor" : " major");
+      if (r > bestCorrelation)
+        bestCorrelation = r, best = std::string(kNames[tonic]) + (minor ? " minor" : " major");
     }
   }
   std::printf("  key: %s (r = %.2f)\n", best.c_str(), bestCorrelation);

@@ -748,6 +748,23 @@ void ApplyMix(Song& song) {
   }
 }
 
+// Spreads the chords: the outer chord voices move left and right on the
+// row after each chord starts (volume-column panning), while the pads are
+// still fading in; a new note resets the panning.
+void SpreadChords(Song& song) {
+  const int kSpread[2][2] = {{kChordCh, 0xC5}, {kChordCh + 2, 0xCA}};  // channel, panning 80 / 160
+  for (Pattern& p : song.patterns) {
+    for (int row = 0; row + 1 < p.rows; ++row) {
+      for (const auto& voice : kSpread) {
+        const Cell& chord = p.At(row, voice[0]);
+        Cell& next = p.At(row + 1, voice[0]);
+        bool pad = chord.instrument == kPad || chord.instrument == kDarkPad || chord.instrument == kStrings;
+        if (pad && chord.note && !next.note && !next.volume) next.volume = uint8_t(voice[1]);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Song ComposeSong() {
@@ -785,5 +802,6 @@ Song ComposeSong() {
   };
   song.restart = int(song.orders.size()) - 1;
   ApplyMix(song);
+  SpreadChords(song);
   return song;
 }

@@ -330,7 +330,7 @@ Stereo ReadWav(const std::string& path) {
   for (size_t p = 12; p + 8 <= b.size();) {
     uint32_t length;
     std::memcpy(&length, &b[p + 4], 4);
-    if (!std::memcmp(&b[p], "fmt ", 4)) std::memcpy(&wav.rate, &b[p + 12], 4);
+    if (!std::memcmp(&b[p], "fmt ", 4) && p + 16 <= b.size()) std::memcpy(&wav.rate, &b[p + 12], 4);
     if (!std::memcmp(&b[p], "data", 4)) {
       length = std::min<uint32_t>(length, uint32_t(b.size() - p - 8));
       wav.samples.resize(length / 2);
@@ -431,7 +431,7 @@ TEST_F(FinishedSoundtrack, PlayersReportAbout254SecondsBeforeTheRestart) {
   double seconds = 0;
   ASSERT_EQ(std::sscanf(info.c_str() + at + 13, "%d:%lf", &minutes, &seconds), 2) << info;
   double mpt = minutes * 60 + seconds;
-  EXPECT_GE(mpt, 254.2);
+  EXPECT_GE(mpt, 254.2 - 1e-6);
   EXPECT_LE(mpt, 254.4);
 
   // xmp's render runs on through the restart position's 64 empty rows.

@@ -1,5 +1,7 @@
 // Every builder, run once in precalc order on the headless context, checked
 // against the counts and properties the scenes rely on.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -189,6 +191,30 @@ TEST_F(BuilderTest, CarPartsAndRoom) {
   ASSERT_EQ(RoomModel.meshes.size(), 5u);
   EXPECT_EQ(RoomModel.meshes[1].positions[0].x, -6.8f * 1.87f);
   EXPECT_EQ(RoomModel.meshes[1].positions[0].y, -0.25f);
+}
+
+TEST_F(BuilderTest, WeldedHalvesKeepNoSeam) {
+  // Mirrored halves welded before subdivision share their plane vertices,
+  // so no two vertices end up at one position (an open seam would leave
+  // pairs there, and smoothing would pull them apart).
+  struct Case {
+    const char* name;
+    const Model* model;
+  };
+  for (const Case& c : {Case{"car", &RaceCarModel}, Case{"figure", &FigureModel}, Case{"knight", &KnightHeadModel},
+                        Case{"rook", &RookTopModel}}) {
+    ASSERT_FALSE(c.model->meshes.empty()) << c.name;
+    for (size_t m = 0; m < c.model->meshes.size(); ++m) {
+      const Mesh& mesh = c.model->meshes[m];
+      std::vector<std::array<float, 3>> points;
+      for (uint32_t i = 0; i < mesh.vertexCount; ++i)
+        points.push_back({mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z});
+      std::sort(points.begin(), points.end());
+      EXPECT_TRUE(std::adjacent_find(points.begin(), points.end()) == points.end()) << c.name << " mesh " << m;
+    }
+  }
+  // the loading object: the welded blob, four then sixteen times, then 784 times
+  EXPECT_EQ(LoaderBlobModel.meshes[0].triangleCount, 112u * 4 * 16 * 784);
 }
 
 TEST_F(BuilderTest, PaintPictureIsARedFieldWithTheCarsStrips) {

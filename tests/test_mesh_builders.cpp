@@ -236,4 +236,27 @@ TEST_F(BuilderTest, PaintPictureIsARedFieldWithTheCarsStrips) {
   }
 }
 
+TEST_F(BuilderTest, WindowCubeFacesAllShowTheWindowPicture) {
+  // A stand-in WindowTexture: green over the lower-left 512 x 512 of the
+  // window, so every face receives green.
+  const unsigned char green[2 * 2 * 3] = {0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0};
+  glBindTexture(GL_TEXTURE_2D, 38);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, green);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glViewport(0, 0, 512, 512);
+  FillWindowCube();
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, WindowCube);
+  std::vector<unsigned char> face(512 * 512 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int f = 0; f < 6; ++f) {
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + f, 0, GL_RGB, GL_UNSIGNED_BYTE, face.data());
+    for (size_t i : {size_t(0), face.size() / 2 + 3 * 256, face.size() - 3}) {
+      EXPECT_EQ(face[i], 0) << "face " << f;
+      EXPECT_EQ(face[i + 1], 255) << "face " << f;
+    }
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+}
+
 }  // namespace

@@ -1,0 +1,122 @@
+// The "models" and "preview" commands: build every model headless, then list
+// the meshes or draw one model from three sides.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mesh/baked_pictures.h"
+#include "mesh/models.h"
+#include "mesh/preview.h"
+#include "mesh/vertex_buffers.h"
+#include "platform/image_file.h"
+#include "render/gl_caps.h"
+#include "render/state.h"
+#include "shell/arguments.h"
+#include "shell/display.h"
+
+namespace {
+
+int RunModelsCommand(int argc, char** argv);
+int RunPreviewCommand(int argc, char** argv);
+
+const Command kModels = {
+    "models", "", "build every model and list its meshes",
+    "Builds all scene models on a headless GL context, in precalc order, and prints one line per\n"
+    "mesh: <ModelName> <mesh index> <vertices> <triangles>.",
+    RunModelsCommand};
+const Command kPreview = {
+    "preview", "NAME OUT.png [--mesh K] [--size N]", "draw one built model from three sides into a PNG",
+    "Builds all scene models headless, then draws model NAME (as listed by \"veltrane models\")\n"
+    "flat-shaded in three orthographic views side by side: front (from +z), side (from +x) and\n"
+    "three-quarter from above, each framed to the model. Faces the show draws are grey; faces it\n"
+    "would cull (seen from behind) are red.\n"
+    "  --mesh K  only mesh K of the model\n"
+    "  --size N  pixels per view, 64..2048 (default 512)",
+    RunPreviewCommand};
+const CommandRegistration kRegisterModels{kModels};
+const CommandRegistration kRegisterPreview{kPreview};
+
+// The window cube's faces are copied from the window's lower-left 512 x 512.
+constexpr int kMinimumWindow = 512;
+
+// Opens a headless context and builds every model; false after a message.
+bool BuildModelsHeadless(const Command& command, int width, int height) {
+  if (!OpenHeadlessDisplay(width, height)) {
+    std::fprintf(stderr, "veltrane %s: no headless GL context\n", command.name);
+    return false;
+  }
+  const int code = CheckGlCapabilities();
+  if (code != 0) {
+    std::fprintf(stderr, "veltrane %s: %s\n", command.name, CapabilityMessage(code).c_str());
+    CloseDisplay();
+    return false;
+  }
+  ResetFrameState();
+  ReserveBufferNames();
+  CreateBuilderTargets();
+  BuildAllModels();
+  return true;
+}
+
+int RunModelsCommand(int argc, char** argv) {
+  ParsedArguments args;
+  int exitCode = 0;
+  if (!ParseArguments(kModels, argc, argv, {}, {}, 0, 0, &args, &exitCode)) return exitCode;
+  if (!BuildModelsHeadless(kModels, kMinimumWindow, kMinimumWindow)) return 1;
+  for (int i = 0; i < kModelCount; ++i) {
+    const Model& model = *kModelTable[i].model;
+    for (size_t m = 0; m < model.meshes.size(); ++m)
+      std::printf("%s %zu %u %u\n", kModelTable[i].name, m, model.meshes[m].vertexCount,
+                  model.meshes[m].triangleCount);
+  }
+  CloseDisplay();
+  return 0;
+}
+
+int RunPreviewCommand(int argc, char** argv) {
+  ParsedArguments args;
+  int exitCode = 0;
+  if (!ParseArguments(kPreview, argc, argv, {}, {"--mesh", "--size"}, 2, 2, &args, &exitCode)) return exitCode;
+  const std::string name = args.positional[0], out = args.positional[1];
+  const NamedModel* named = FindNamedModel(name.c_str());
+  if (!named) return CommandLineError(kPreview, "no model \"" + name + "\" (see veltrane models)");
+  long size = 512, mesh = AllMeshes;
+  if (args.values.count("--size") && (!ParseInteger(args.Value("--size"), &size) || size < 64 || size > 2048))
+    return CommandLineError(kPreview, "--size must be a whole number from 64 to 2048");
+  if (args.values.count("--mesh") && (!ParseInteger(args.Value("--mesh"), &mesh) || mesh < 0))
+    return CommandLineError(kPreview, "--mesh must be a mesh index");
+
+  const int panel = int(size);
+  if (!BuildModelsHeadless(kPreview, std::max(3 * panel, kMinimumWindow), std::max(panel, kMinimumWindow))) return 1;
+  Model& model = *named->model;
+  if (mesh != long(AllMeshes) && size_t(mesh) >= model.meshes.size()) {
+    std::fprintf(stderr, "veltrane preview: %s has %zu meshes, no mesh %ld\n", name.c_str(), model.meshes.size(),
+                 mesh);
+    CloseDisplay();
+    return 1;
+  }
+
+  std::vector<uint8_t> rgb;
+  std::string error;
+  Bounds bounds;
+  const bool drawn = RenderModelPreview(model, unsigned(mesh), panel, &rgb, &error) &&
+                     ModelBounds(model, unsigned(mesh), &bounds) &&
+                     WritePng(out, 3 * panel, panel, 3, rgb.data(), &error);
+  CloseDisplay();
+  if (!drawn) {
+    std::fprintf(stderr, "veltrane preview: %s: %s\n", name.c_str(), error.c_str());
+    return 1;
+  }
+  unsigned vertices = 0, triangles = 0;
+  for (const Mesh& m : SelectMeshes(model, unsigned(mesh))) {
+    vertices += m.vertexCount;
+    triangles += m.triangleCount;
+  }
+  std::printf("%s: %u vertices, %u triangles, x %g..%g, y %g..%g, z %g..%g -> %s\n", name.c_str(), vertices,
+              triangles, bounds.low.x, bounds.high.x, bounds.low.y, bounds.high.y, bounds.low.z, bounds.high.z,
+              out.c_str());
+  return 0;
+}
+
+}  // namespace

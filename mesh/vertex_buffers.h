@@ -1,0 +1,28 @@
+// Vertex buffer objects for meshes, and indexed drawing from them. Buffer
+// names are chosen by the program: a counter that precalc starts at 1 hands
+// out one name per uploaded array, in upload order.
+#pragma once
+
+#include "mesh/model.h"
+
+// The next buffer name an upload takes.
+extern unsigned nextBufferName;
+
+// Asks GL for 300 buffer names (more than the show uploads), so that GL's own
+// name counter has moved past the ones the program picks, and starts the
+// counter at 1.
+void ReserveBufferNames();
+
+// Creates buffer objects for the flagged arrays, in the order positions,
+// normals, binormals, tangents, texture coordinates, colours, spare vectors,
+// then indices (element array). A second upload of an array takes a new name.
+void UploadMesh(Mesh& mesh, unsigned flags);
+void UploadModel(Model& model, unsigned meshIndex, unsigned flags);
+
+// Draws one mesh as indexed primitives. Arrays flagged in bufferFlags come
+// from the mesh's buffer objects, those flagged only in clientFlags from its
+// arrays in memory. Leaves both buffer bindings at 0, every vertex array
+// disabled and texture unit 0 client-active.
+void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive);
+// DrawMesh with GL_TRIANGLES for the selected meshes, in array order.
+void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags);

@@ -1,0 +1,152 @@
+// Uploading and drawing meshes, and quad batches, on the headless context.
+#include "mesh/particles.h"
+#include "mesh/vertex_buffers.h"
+#include "render/gl.h"
+#include "tests/support/gl_context.h"
+#include "tests/test_mesh_fixtures.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+// A square over part of clip space (z = 0), wound clockwise as the show's
+// front faces.
+Mesh Square(float x0, float x1) {
+  return MakeMesh({{x0, -1, 0}, {x0, 1, 0}, {x1, 1, 0}, {x1, -1, 0}}, {0, 1, 2, 2, 3, 0});
+}
+
+class DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OpenTestGlContext(kSize, kSize));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+  }
+  // Red channel of the pixel at (x, y), bottom row 0.
+  static unsigned char Red(int x, int y) { return ReadPixelsRgb(x, y, 1, 1)[0]; }
+};
+
+void ExpectCleanState() {
+  GLint value = -1;
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING_ARB, &value);
+  EXPECT_EQ(value, 0) << "array buffer binding";
+  glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB, &value);
+  EXPECT_EQ(value, 0) << "element buffer binding";
+  glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE_ARB, &value);
+  EXPECT_EQ(value, GL_TEXTURE0_ARB) << "client-active texture unit";
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+  EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+  for (int set = 3; set >= 0; --set) {
+    gl.ClientActiveTextureARB(GL_TEXTURE0_ARB + set);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << "texture coordinate set " << set;
+  }
+}
+
+TEST_F(DrawTest, UploadTakesNamesInOrderAndARepeatTakesANewOne) {
+  Model model = MakeModel(Square(-1, 1));
+  nextBufferName = 1;
+  UploadModel(model, AllMeshes, kPositions | kNormals | kTexCoords | kIndices);
+  const Mesh& mesh = model.meshes[0];
+  // positions, normals, then texture coordinates; indices last
+  EXPECT_EQ(mesh.positionBuffer, 1u);
+  EXPECT_EQ(mesh.normalBuffer, 2u);
+  EXPECT_EQ(mesh.texCoordBuffer, 3u);
+  EXPECT_EQ(mesh.indexBuffer, 4u);
+  EXPECT_EQ(mesh.tangentBuffer, 0u);
+  UploadModel(model, 0, kPositions);
+  EXPECT_EQ(mesh.positionBuffer, 5u);
+  EXPECT_EQ(nextBufferName, 6u);
+  EXPECT_TRUE(gl.IsBufferARB(5));
+  ExpectCleanState();
+}
+
+TEST_F(DrawTest, DrawModelDrawsTheSelectedMeshes) {
+  Model model;
+  model.meshes.push_back(Square(-1, 0));  // left half
+  model.meshes.push_back(Square(0, 1));   // right half
+  UploadModel(model, AllMeshes, kPositions | kIndices);
+
+  DrawModel(model, 1, 0, kPositions);
+  EXPECT_EQ(Red(8, 32), 0);
+  EXPECT_EQ(Red(56, 32), 255);
+  ExpectCleanState();
+
+  glClear(GL_COLOR_BUFFER_BIT);
+  DrawModel(model, AllMeshes, 0, kPositions);
+  EXPECT_EQ(Red(8, 32), 255);
+  EXPECT_EQ(Red(56, 32), 255);
+  ExpectCleanState();
+}
+
+TEST_F(DrawTest, ClientArraysBesideBufferArraysAreReadFromMemory) {
+  // Positions from a buffer, colours from the mesh's memory: the colour
+  // pointer must not be taken as an offset into the position buffer.
+  Model model = MakeModel(Square(-1, 1));
+  for (Colour4& c : model.meshes[0].colours) c = {0.0f, 1.0f, 0.0f, 1.0f};
+  UploadModel(model, AllMeshes, kPositions | kIndices);
+  DrawModel(model, AllMeshes, kColours, kPositions);
+  const std::vector<unsigned char> rgb = ReadPixelsRgb(32, 32, 1, 1);
+  EXPECT_EQ(rgb[0], 0);
+  EXPECT_EQ(rgb[1], 255);
+  ExpectCleanState();
+}
+
+TEST_F(DrawTest, IndicesNeverUploadedAreReadFromMemory) {
+  Model model = MakeModel(Square(-1, 1));
+  DrawModel(model, AllMeshes, kPositions, 0);
+  EXPECT_EQ(Red(32, 32), 255);
+  ExpectCleanState();
+}
+
+TEST_F(DrawTest, ParticleCornersFaceTheCamera) {
+  ParticleBatch batch;
+  CreateParticleBatch(batch, 1);
+  EXPECT_EQ(batch.indices.size(), 16u);
+  EXPECT_EQ(batch.indices[3], 3u);
+  EXPECT_EQ(batch.texCoords[2 * 2], 1.0f);  // corner 2 at (1, 1)
+  UpdateParticleBatch(batch, 2.0f);
+  const Point3 expected[4] = {{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(batch.quadVertices[k].x, expected[k].x) << k;
+    EXPECT_EQ(batch.quadVertices[k].y, expected[k].y) << k;
+    EXPECT_EQ(batch.quadVertices[k].z, expected[k].z) << k;
+  }
+
+  // Size 0 moves only the eye centre.
+  batch.centres[0] = {0.25f, 0, 0};
+  glTranslatef(0, 0.5f, -1);
+  UpdateParticleBatch(batch, 0.0f);
+  EXPECT_EQ(batch.eyeCentres[0].x, 0.25f);
+  EXPECT_EQ(batch.eyeCentres[0].y, 0.5f);
+  EXPECT_EQ(batch.eyeCentres[0].z, -1.0f);
+  EXPECT_EQ(batch.quadVertices[0].x, -1.0f);
+}
+
+TEST_F(DrawTest, ParticleCornerColoursTintTheirCorner) {
+  ParticleBatch batch;
+  CreateParticleBatch(batch, 1);
+  UpdateParticleBatch(batch, 2.0f);  // covers the whole viewport
+  batch.colours[0] = 0.0f;           // first corner (lower left): no red
+  glTranslatef(5, 5, 5);             // ignored: the corners are already in eye space
+  DrawParticleBatch(batch);
+  EXPECT_LT(Red(1, 1), 16);
+  EXPECT_EQ(Red(62, 62), 255);
+  GLfloat modelview[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  EXPECT_EQ(modelview[12], 5.0f) << "the modelview is restored";
+  EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+  EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+}
+
+}  // namespace

@@ -27,8 +27,8 @@ struct DrumMode {
 };
 constexpr DrumMode kModes[] = {
     // rest Hz  start  settle  decay   level
-    {190.0, 1.60, 0.0070, 0.0150, 0.62},
-    {302.0, 1.45, 0.0050, 0.0080, 0.30},
+    {190.0, 1.60, 0.0070, 0.0220, 0.62},
+    {302.0, 1.45, 0.0050, 0.0120, 0.30},
 };
 
 // Snare wires: white noise through a band-pass around 4.2 kHz with a gentle
@@ -37,7 +37,7 @@ constexpr double kWireCentreHz = 4200.0;
 constexpr double kWireQ = 0.8;
 constexpr double kWireHighpassHz = 900.0;
 constexpr double kWireAttack = 0.0004;
-constexpr double kWireDecay = 0.0140;
+constexpr double kWireDecay = 0.0240;
 constexpr double kWireLevel = 0.55;
 
 // Stick click: a 0.6 ms raised-cosine pulse at the very start.
@@ -47,6 +47,11 @@ constexpr double kClickLevel = 0.35;
 // Last 6 ms fade to silence (raised cosine) so playback ends without a click.
 constexpr int kFadeSamples = 265;
 constexpr double kPeak = 30000.0;  // peak after scaling, below full scale
+
+// The recording chain's saturation: tanh with this drive (relative to the
+// dry peak) evens out the stroke the way a compressed close mic does, so the
+// hit keeps its weight next to the other drums.
+constexpr double kDrive = 2.5;
 
 // 32-bit linear congruential noise (the classic 1103515245 / 12345 pair),
 // 15 high bits mapped to -1 .. 1; fixed seed, so the hit never changes.
@@ -124,14 +129,15 @@ inline std::array<double, kSamples> RenderDry() {
   return out;
 }
 
-// The hit as stored: scaled to kPeak and rounded to 16 bits.
+// The hit as stored: saturated, scaled to kPeak and rounded to 16 bits.
 inline std::array<int16_t, kSamples> Render() {
   std::array<double, kSamples> dry = RenderDry();
   double peak = 0;
   for (double v : dry) peak = std::max(peak, std::fabs(v));
   std::array<int16_t, kSamples> out{};
   for (int i = 0; i < kSamples; ++i) {
-    out[i] = static_cast<int16_t>(std::lround(dry[i] * kPeak / peak));
+    double wet = std::tanh(kDrive * dry[i] / peak) / std::tanh(kDrive);
+    out[i] = static_cast<int16_t>(std::lround(wet * kPeak));
   }
   return out;
 }

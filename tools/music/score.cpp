@@ -21,25 +21,11 @@
 // 5-7 chords, 8 lead, 9 pluck, 10 stabs / drone, 11 crash and effects.
 #include "tools/music/score.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
 #include "tools/music/instruments.h"
-
-const std::vector<int> kSceneStartRows = {0, 192, 512, 768, 896, 1152, 1280, 1408, 1600, 1856};
-
-const std::vector<int> kAccentRows = {
-    64,   128,                                            // scene 1: shot change, title
-    192,  288,  320,  352,  384,  416,  448,  480,        // scene 2: fade, cuts
-    512,  544,  576,  608,  624,  640,  672,  704,  736,  752,  // scene 3: cuts, flashes
-    768,  800,  832,  864,                                // scene 4: flashes
-    896,  928,  960,  992,  1024, 1056, 1088, 1120,       // scene 5: cuts, colour split
-    1152, 1168, 1184, 1200, 1216, 1232, 1248, 1264,       // scene 6: flashes
-    1280, 1296, 1312, 1328, 1336, 1339, 1341, 1344, 1360, 1376, 1392, 1404,  // scene 7: beats
-    1408, 1472, 1504, 1536, 1568,                         // scene 8: cut fades
-    1600, 1632, 1664, 1696, 1711, 1728, 1744, 1760, 1776, 1792, 1808, 1824, 1840,  // scene 9
-    1856,                                                 // scene 10
-};
 
 namespace {
 
@@ -100,7 +86,7 @@ void SetNote(Pattern& p, int row, int channel, uint8_t note, int instrument, int
 }
 
 // A bass or stab figure over `root`, one character per row: R root, O octave,
-// F fifth, f fifth below, T minor seventh, . rest, ^ key-off.
+// F fifth, T minor seventh, . rest.
 void Riff(Pattern& p, int channel, int instrument, int row, const std::string& steps, uint8_t root,
           int volume) {
   for (char step : steps) {
@@ -109,18 +95,18 @@ void Riff(Pattern& p, int channel, int instrument, int row, const std::string& s
       case 'R': SetNote(p, row, channel, root, instrument, volume); break;
       case 'O': SetNote(p, row, channel, uint8_t(root + 12), instrument, volume); break;
       case 'F': SetNote(p, row, channel, uint8_t(root + 7), instrument, volume); break;
-      case 'f': SetNote(p, row, channel, uint8_t(root - 5), instrument, volume); break;
       case 'T': SetNote(p, row, channel, uint8_t(root + 10), instrument, volume); break;
-      case '^': p.At(row, channel) = Cell{kKeyOff, 0, 0, 0, 0}; break;
       default: break;
     }
     ++row;
   }
 }
 
+// One chord per bar. The pad plays the voicing an octave down, where its
+// sample lasts longer than a bar.
 void ChordsPerBar(Pattern& p, int row, Bars bars, int volume, int instrument = kStrings) {
   for (const Harmony* harmony : bars) {
-    Chord(p, kChordCh, instrument, row, harmony->chord, volume);
+    Chord(p, kChordCh, instrument, row, harmony->chord, volume, instrument == kPad ? -12 : 0);
     row += 16;
   }
 }
@@ -134,9 +120,9 @@ void PlucksPerBar(Pattern& p, int row, Bars bars, const std::string& sequence, i
 }
 
 void BassPerBar(Pattern& p, int row, Bars bars, const std::string& steps, int instrument,
-                int volume, int octavesUp = 0) {
+                int volume) {
   for (const Harmony* harmony : bars) {
-    Riff(p, kBassCh, instrument, row, steps, Root(*harmony, octavesUp), volume);
+    Riff(p, kBassCh, instrument, row, steps, Root(*harmony), volume);
     row += 16;
   }
 }
@@ -267,7 +253,6 @@ Pattern Awakening() {
 // the groove.
 Pattern Title() {
   Pattern p("title", 64);
-  Accent(p, 0, 40);
   Phrase(p, kStabCh, kDrone, 32, "^", 0);
   ChordsPerBar(p, 0, {&kF, &kF, &kEsus, &kE}, 28);
   BassPerBar(p, 0, {&kF, &kF, &kEsus, &kE}, "R.R.R.R.R.R.R.R.", kFoldBass, 40);
@@ -275,6 +260,7 @@ Pattern Title() {
   Kick(p, 32, "x...x...x...x...X...X...X...X...", 56);
   Snare(p, 32, "....o.......o...", 40);
   Snare(p, 48, "o.o.o.o.xxxxXXXX", 52);
+  Accent(p, 0, 40);
   for (int bar = 0; bar < 4; ++bar) Hats(p, 16 * bar, "x,o,x,o,x,o,x,o,", 20 + 3 * bar);
   PlucksPerBar(p, 0, {&kF, &kF, &kEsus, &kE}, "0123", 1, 20);
   Phrase(p, kLeadCh, kBlipLead, 0, "a5:3 g5:3 f5:2 e5:3 c5:5 f5:6 e5:2 c5:8", 34);
@@ -325,7 +311,7 @@ Pattern Breath() {
   Accent(p, 0, 42);
   Phrase(p, kStabCh, kDrone, 0, "a2", 34);
   Phrase(p, kBassCh, kBassPad, 0, "f1:16 e1:16", 36);
-  ChordsPerBar(p, 0, {&kF, &kE}, 30);
+  ChordsPerBar(p, 0, {&kF, &kE}, 34, kPad);
   Arpeggio(p, kPluckCh, kPluck, 0, 16, kF.arp, "0121", 2, 18);
   Arpeggio(p, kPluckCh, kPluck, 16, 16, kE.arp, "0121", 2, 18);
   Phrase(p, kLeadCh, kBlipLead, 0, "c5:3 c5:3 a4:2 c5:8 b4:3 b4:3 g#4:2 b4:4 e5:4", 28);
@@ -446,8 +432,8 @@ Pattern GlassOrbit() {
   return p;
 }
 
-// 704-767: the stack, Am F G E; a flash on the E (row 48), then the picture
-// burns out to white on a riser.
+// 704-767: the stack, Am F G E; a cut on the G (row 32), a flash on the E
+// (row 48), then the picture burns out to white on a riser.
 Pattern GlassStack() {
   Pattern p("glass stack", 64);
   GlassLayers(p, {&kAm, &kF, &kG, &kE},
@@ -455,6 +441,7 @@ Pattern GlassStack() {
   Accent(p, 0, 44);
   FourToTheFloor(p, 0, 3, 56);
   OffbeatOpenHats(p, 0, 3, 18);
+  Accent(p, 32, 44);
   Accent(p, 48, 50);
   Clear(p, kKickCh, 49, 64);
   Clear(p, kSnareCh, 48, 64);
@@ -517,14 +504,13 @@ Pattern MacroB() {
   return p;
 }
 
-// 864-895: Dm and E, breaking off at row 24 into the chess room.
+// 864-895: Dm and E; the beat stops for the last two rows, a short riser
+// leads into the chess room.
 Pattern MacroC() {
   Pattern p("macro C", 32);
   MacroLayers(p, {&kDm, &kE}, {true, false});
-  for (int channel : {kKickCh, kSnareCh, kHatCh, kOpenCh, kBassCh, kLeadCh}) Clear(p, channel, 24, 32);
-  Phrase(p, kLeadCh, kBigSaw, 24, "b3:8", 30);
-  VolumeRamp(p, kLeadCh, 25, 32, 28, 4);
-  Riser(p, 24, 8, 8, 26, 2);
+  for (int channel : {kKickCh, kSnareCh, kHatCh, kOpenCh}) Clear(p, channel, 30, 32);
+  Riser(p, 24, 8, 8, 30, 3);
   return p;
 }
 
@@ -535,14 +521,14 @@ void ChessLayers(Pattern& p, Bars bars) {
   HalfTimeBeat(p, 0, int(bars.size()), 50);
   int row = 0;
   for (const Harmony* harmony : bars) {
-    uint8_t root = RootFrom(*harmony, "f3");
+    uint8_t root = RootFrom(*harmony, "f2");
     SetNote(p, row, kChordCh, root, kDarkPad, 28);
     SetNote(p, row, kChordCh + 1, uint8_t(root + (harmony == &kDm || harmony == &kAm ? 3 : 4)), kDarkPad, 26);
     SetNote(p, row, kChordCh + 2, uint8_t(root + 7), kDarkPad, 26);
     Riff(p, kBassCh, kSweepBass, row, "R...............", Root(*harmony), 40);
     row += 16;
   }
-  Crash(p, 0, 28);
+  Accent(p, 0, 34);
 }
 
 // 896-927, 960-991, 1088-1119: Dm and Am, the pluck thinks aloud.
@@ -652,7 +638,8 @@ Pattern Branches() {
   for (const Hit& hit : kHits) BranchHit(p, hit.row, *hit.harmony, hit.row >= 56 && hit.row < 64 ? 44 : 50);
   for (int block = 0; block < 8; ++block) {
     const Harmony* harmony = block < 3 ? kHits[block].harmony : block == 3 ? &kE : kHits[block + 3].harmony;
-    Arpeggio(p, kPluckCh, kPluck, 16 * block + 2, block == 3 ? 6 : 14, harmony->arp, "0123", 2, 10 + 2 * block);
+    int rows = block == 3 ? 6 : block == 7 ? 10 : 14;  // up to the next hit
+    Arpeggio(p, kPluckCh, kPluck, 16 * block + 2, rows, harmony->arp, "0123", 2, 10 + 2 * block);
   }
   Phrase(p, kLeadCh, kBlipLead, 0,
          "e5:16 f5:16 d5:16 e5:8 f5:3 g5:2 g#5:3 | a5:16 c6:16 b5:16 g#5:12 a5:4", 32);
@@ -674,7 +661,7 @@ Pattern Studio() {
     OpenHats(p, 16 * bar, "......o.......o.", 16);
   }
   BassPerBar(p, 0, bars, "R..R..O...T..F..", kFoldBass, 46);
-  ChordsPerBar(p, 0, bars, 24);
+  ChordsPerBar(p, 0, bars, 30, kPad);
   PlucksPerBar(p, 0, bars, "0121", 2, 18);
   int row = 0;
   for (const Harmony* harmony : bars) {
@@ -709,6 +696,73 @@ Pattern Ending() {
     Phrase(p, channel, 0, 31, "^", 0);
   }
   return p;
+}
+
+// --- Mix ---
+
+// Level of each instrument in percent of the volumes the score writes: the
+// balance of the mix, set by measuring each channel's short-term loudness
+// against the kick (snare about 7 dB under it, bass 4, lead 5, the three
+// chord voices together 10, hats and plucks 12 to 14).
+// index: instrument number (0 unused)
+const int kMixPercent[kInstrumentCount + 1] = {
+    0,
+    100,  // pad
+    70,   // dark pad
+    100,  // fold stab
+    85,   // kick
+    125,  // snare
+    150,  // hat
+    120,  // noise
+    75,   // fold bass
+    135,  // pluck
+    90,   // big saw
+    100,  // bass pad
+    90,   // blip lead
+    56,   // strings
+    80,   // sweep bass
+    0,    // (unused)
+    100,  // drone
+};
+
+// Scales every volume set of the song by the level of the instrument playing
+// on that channel. Patterns are walked in song order, carrying each
+// channel's instrument across pattern boundaries; a pattern is scaled once,
+// where it first plays.
+void ApplyMix(Song& song) {
+  std::vector<bool> scaled(song.patterns.size(), false);
+  int instrumentOf[kSongChannels] = {};
+  for (int order : song.orders) {
+    if (order >= int(song.patterns.size())) continue;
+    Pattern& p = song.patterns[order];
+    for (int row = 0; row < p.rows; ++row) {
+      for (int channel = 0; channel < kSongChannels; ++channel) {
+        Cell& cell = p.At(row, channel);
+        if (cell.instrument) instrumentOf[channel] = cell.instrument;
+        if (scaled[order] || cell.volume < 0x10 || cell.volume > 0x50) continue;
+        int level = kMixPercent[instrumentOf[channel]];
+        cell.volume = uint8_t(0x10 + std::min(64, ((cell.volume - 0x10) * level + 50) / 100));
+      }
+    }
+    scaled[order] = true;
+  }
+}
+
+// Spreads the chords: the outer chord voices move left and right on the
+// row after each chord starts (volume-column panning), while the pads are
+// still fading in; a new note resets the panning.
+void SpreadChords(Song& song) {
+  const int kSpread[2][2] = {{kChordCh, 0xC5}, {kChordCh + 2, 0xCA}};  // channel, panning 80 / 160
+  for (Pattern& p : song.patterns) {
+    for (int row = 0; row + 1 < p.rows; ++row) {
+      for (const auto& voice : kSpread) {
+        const Cell& chord = p.At(row, voice[0]);
+        Cell& next = p.At(row + 1, voice[0]);
+        bool pad = chord.instrument == kPad || chord.instrument == kDarkPad || chord.instrument == kStrings;
+        if (pad && chord.note && !next.note && !next.volume) next.volume = uint8_t(voice[1]);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -747,5 +801,7 @@ Song ComposeSong() {
       kSilence,
   };
   song.restart = int(song.orders.size()) - 1;
+  ApplyMix(song);
+  SpreadChords(song);
   return song;
 }

@@ -1,8 +1,6 @@
-// The show's soundtrack as a composition: its patterns, their order and the
-// rows where the picture changes scene.
+// The show's soundtrack as a composition: its instruments, patterns and
+// their order.
 #pragma once
-
-#include <vector>
 
 #include "tools/music/song.h"
 
@@ -10,11 +8,6 @@
 // 12 channels, 24 patterns, 16 instruments, speed 6, 117 BPM.
 Song ComposeSong();
 
-// Song rows where a scene begins (the first is row 0), and the total rows
-// before the restart position.
-extern const std::vector<int> kSceneStartRows;
+// Rows before the restart position: 254.2 s at 48 kHz, the show's 191
+// timeline units and a little more.
 constexpr int kSongRows = 1984;
-
-// Rows of the cuts inside scenes that the music accents (flashes, fades,
-// beats), in song order.
-extern const std::vector<int> kAccentRows;

@@ -18,8 +18,8 @@ Cell& Pattern::At(int row, int channel) {
 
 const Cell& Pattern::At(int row, int channel) const {
   if (row < 0 || row >= rows || channel < 0 || channel >= kSongChannels) {
-    throw std::out_of_range("pattern \"" + name + "\": no cell at row " + std::to_string(row) +
-                            ", channel " + std::to_string(channel));
+    throw std::out_of_range("pattern \"" + name + "\": no cell at row " + std::to_string(row) + ", channel " +
+                            std::to_string(channel));
   }
   return cells[size_t(row) * kSongChannels + channel];
 }
@@ -47,8 +47,8 @@ class ByteWriter {
   std::vector<uint8_t> bytes;
 };
 
-constexpr int kHeaderSize = 276;             // header size field and what follows it
-constexpr int kInstrumentHeaderSize = 263;   // the common instrument header length
+constexpr int kHeaderSize = 276;            // header size field and what follows it
+constexpr int kInstrumentHeaderSize = 263;  // the common instrument header length
 constexpr int kSampleHeaderSize = 40;
 constexpr int kMaxEnvelopePoints = 12;
 constexpr int kSample16Bit = 0x10;
@@ -134,6 +134,15 @@ std::vector<uint8_t> WriteXm(const Song& song) {
   if (song.orders.empty() || song.orders.size() > 256) {
     throw std::invalid_argument("a song has 1..256 orders");
   }
+  for (const Pattern& pattern : song.patterns) {
+    for (const Cell& cell : pattern.cells) {
+      bool allowed = cell.effect == kEffectPortaUp || cell.effect == kEffectPortaDown ||
+                     cell.effect == kEffectSampleOffset || (cell.effect == 0 && cell.parameter == 0);
+      if (!allowed)
+        throw std::invalid_argument("pattern \"" + pattern.name +
+                                    "\" uses an effect other than 1xx, 2xx, 9xx");
+    }
+  }
   ByteWriter out;
   out.Text("Extended Module: ", 17);
   out.Text(song.name, 20);
@@ -170,8 +179,7 @@ std::vector<uint8_t> WriteXm(const Song& song) {
 namespace {
 
 std::string NoteText(uint8_t note) {
-  static const char* kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
-                                   "F#", "G-", "G#", "A-", "A#", "B-"};
+  static const char* kNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
   if (note == 0) return "...";
   if (note == kKeyOff) return "===";
   int index = note - 1;
@@ -192,8 +200,8 @@ std::string PatternText(const Pattern& pattern) {
     text << Hex2(row);
     for (int channel = 0; channel < kSongChannels; ++channel) {
       const Cell& cell = pattern.At(row, channel);
-      text << " |" << NoteText(cell.note) << ' ' << (cell.instrument ? Hex2(cell.instrument) : "..")
-           << ' ' << (cell.volume ? Hex2(cell.volume) : "..") << ' '
+      text << " |" << NoteText(cell.note) << ' ' << (cell.instrument ? Hex2(cell.instrument) : "..") << ' '
+           << (cell.volume ? Hex2(cell.volume) : "..") << ' '
            << (cell.effect || cell.parameter
                    ? std::string(1, "0123456789ABCDEF"[cell.effect & 15]) + Hex2(cell.parameter)
                    : "...");
@@ -229,7 +237,8 @@ uint8_t ParseNote(const std::string& text, size_t& pos) {
   if (pos < text.size() && (text[pos] == '#' || text[pos] == '-')) {
     semitone += text[pos] == '#' ? 1 : 0;
     ++pos;
-  } else if (pos + 1 < text.size() && text[pos] == 'b' && std::isdigit(static_cast<unsigned char>(text[pos + 1]))) {
+  } else if (pos + 1 < text.size() && text[pos] == 'b' &&
+             std::isdigit(static_cast<unsigned char>(text[pos + 1]))) {
     semitone -= 1;
     ++pos;
   }
@@ -253,7 +262,9 @@ void CheckRange(int value, int low, int high, const std::string& text) {
   if (value < low || value > high) Bad("value out of range", text);
 }
 
-void SetVolume(Cell& cell, int volume) { cell.volume = uint8_t(0x10 + std::clamp(volume, 0, 64)); }
+void SetVolume(Cell& cell, int volume) {
+  cell.volume = uint8_t(0x10 + std::clamp(volume, 0, 64));
+}
 
 }  // namespace
 
@@ -264,8 +275,7 @@ uint8_t NoteByte(const std::string& name) {
   return note;
 }
 
-int Phrase(Pattern& pattern, int channel, int instrument, int row, const std::string& text,
-           int volume) {
+int Phrase(Pattern& pattern, int channel, int instrument, int row, const std::string& text, int volume) {
   int step = 1;
   for (const std::string& word : Words(text)) {
     if (word == "|") continue;
@@ -290,37 +300,38 @@ int Phrase(Pattern& pattern, int channel, int instrument, int row, const std::st
     }
     int length = step;
     while (pos < word.size()) {
-      char key = word[pos++];
-      int value = ParseNumber(word, pos);
-      bool onNote = cell.instrument != 0;
-      switch (key) {
-        case ':': length = value; CheckRange(value, 1, 256, word); break;
-        case 'v': if (!onNote) Bad("volume on a non-note", word); CheckRange(value, 0, 64, word); SetVolume(cell, value); break;
-        case 'p': if (!onNote) Bad("panning on a non-note", word); CheckRange(value, 0, 15, word); cell.volume = uint8_t(0xC0 + value); break;
-        case 'o': CheckRange(value, 0, 255, word); cell.effect = kEffectSampleOffset; cell.parameter = uint8_t(value); break;
-        case 'u': CheckRange(value, 1, 255, word); cell.effect = kEffectPortaUp; cell.parameter = uint8_t(value); break;
-        case 'd': CheckRange(value, 1, 255, word); cell.effect = kEffectPortaDown; cell.parameter = uint8_t(value); break;
-        default: Bad("unknown suffix", word);
-      }
+      if (word[pos++] != ':') Bad("unknown suffix", word);
+      length = ParseNumber(word, pos);
+      CheckRange(length, 1, 256, word);
     }
-    if (!rest || cell.effect) pattern.At(row, channel) = cell;
+    if (!rest) pattern.At(row, channel) = cell;
     row += length;
   }
   return row;
 }
 
-void Steps(Pattern& pattern, int channel, int instrument, uint8_t note, const std::string& steps,
-           int volume, int row) {
+void Steps(Pattern& pattern, int channel, int instrument, uint8_t note, const std::string& steps, int volume,
+           int row) {
   for (char step : steps) {
     if (step == ' ' || step == '|') continue;
     int share = 0;  // quarters of the volume
     switch (step) {
-      case 'X': share = 4; break;
-      case 'x': share = 3; break;
-      case 'o': share = 2; break;
-      case ',': share = 1; break;
-      case '.': break;
-      default: Bad("unknown drum step", steps);
+      case 'X':
+        share = 4;
+        break;
+      case 'x':
+        share = 3;
+        break;
+      case 'o':
+        share = 2;
+        break;
+      case ',':
+        share = 1;
+        break;
+      case '.':
+        break;
+      default:
+        Bad("unknown drum step", steps);
     }
     if (share) {
       Cell& cell = pattern.At(row, channel);
@@ -332,19 +343,21 @@ void Steps(Pattern& pattern, int channel, int instrument, uint8_t note, const st
   }
 }
 
-void Chord(Pattern& pattern, int firstChannel, int instrument, int row, const std::string& notes,
-           int volume) {
+void Chord(Pattern& pattern, int firstChannel, int instrument, int row, const std::string& notes, int volume,
+           int transpose) {
   int channel = firstChannel;
   for (const std::string& name : Words(notes)) {
     Cell& cell = pattern.At(row, channel++);
-    cell.note = NoteByte(name);
+    int note = NoteByte(name) + transpose;
+    if (note < 1 || note > 96) Bad("transposed note out of range", notes);
+    cell.note = uint8_t(note);
     cell.instrument = uint8_t(instrument);
     SetVolume(cell, volume);
   }
 }
 
-void Arpeggio(Pattern& pattern, int channel, int instrument, int row, int rows,
-              const std::string& notes, const std::string& sequence, int step, int volume) {
+void Arpeggio(Pattern& pattern, int channel, int instrument, int row, int rows, const std::string& notes,
+              const std::string& sequence, int step, int volume) {
   std::vector<std::string> names = Words(notes);
   if (sequence.empty() || step < 1) Bad("empty arpeggio", sequence);
   for (int k = 0; k * step < rows; ++k) {
@@ -357,8 +370,8 @@ void Arpeggio(Pattern& pattern, int channel, int instrument, int row, int rows,
   }
 }
 
-void VolumeRamp(Pattern& pattern, int channel, int fromRow, int toRow, int fromVolume,
-                int toVolume, int step) {
+void VolumeRamp(Pattern& pattern, int channel, int fromRow, int toRow, int fromVolume, int toVolume,
+                int step) {
   int span = std::max(1, toRow - 1 - fromRow);
   for (int row = fromRow; row < toRow; row += std::max(step, 1)) {
     Cell& cell = pattern.At(row, channel);

@@ -14,7 +14,8 @@ constexpr int kSongChannels = 12;
 constexpr uint8_t kKeyOff = 97;  // note byte that releases the note
 
 // XM effect numbers the score may use: pitch slides and the sample offset.
-// Nothing else, so speed and BPM never change during the song.
+// Nothing else (WriteXm refuses other effects), so speed and BPM never
+// change during the song.
 constexpr uint8_t kEffectPortaUp = 0x1;
 constexpr uint8_t kEffectPortaDown = 0x2;
 constexpr uint8_t kEffectSampleOffset = 0x9;
@@ -86,13 +87,12 @@ std::string PatternText(const Pattern& pattern);
 // Throws std::invalid_argument on anything else.
 uint8_t NoteByte(const std::string& name);
 
-// A phrase on one channel, from `row` on. Tokens, separated by spaces:
+// A phrase on one channel, from `row` on, every note at `volume`. Tokens,
+// separated by spaces:
 //   e5      a note (octave digit required), lasting the current step
 //   e5:3    a note lasting 3 rows; ":n" also works on "." and "^"
 //   .       a rest;  ^  a key-off;  |  a bar line (ignored)
 //   /2      the step for following tokens (rows; 1 at the start)
-// Suffixes on a note: v40 volume 0..64, p8 panning 0..15 (volume column),
-// o12 sample offset 12 x 256 samples, u20 / d20 pitch slide up / down.
 // Returns the row after the phrase. Throws std::invalid_argument on bad text.
 int Phrase(Pattern& pattern, int channel, int instrument, int row, const std::string& text,
            int volume);
@@ -103,10 +103,11 @@ int Phrase(Pattern& pattern, int channel, int instrument, int row, const std::st
 void Steps(Pattern& pattern, int channel, int instrument, uint8_t note, const std::string& steps,
            int volume, int row = 0);
 
-// One chord: the notes of `notes` (space-separated names) on consecutive
-// channels from `firstChannel`, all at `row`.
+// One chord: the notes of `notes` (space-separated names), moved by
+// `transpose` semitones, on consecutive channels from `firstChannel`, all at
+// `row`.
 void Chord(Pattern& pattern, int firstChannel, int instrument, int row, const std::string& notes,
-           int volume);
+           int volume, int transpose = 0);
 
 // Arpeggio: cycles through `notes` in the order of `sequence` (digits index
 // the notes), one note every `step` rows over [row, row + rows).

@@ -43,6 +43,13 @@ int main(int argc, char** argv) {
   }
   try {
     Song song = ComposeSong();
+    int rows = 0;
+    for (int order = 0; order < song.restart; ++order) rows += song.patterns.at(song.orders[order]).rows;
+    if (rows != kSongRows) {
+      std::fprintf(stderr, "module_template_tool: the song holds %d rows before its restart, not %d\n", rows,
+                   kSongRows);
+      return 1;
+    }
     std::vector<uint8_t> module = WriteXm(song);
     if (!WriteAll(out, module.data(), module.size())) return 1;
     if (!text.empty()) {

@@ -198,7 +198,7 @@ AuthoredMesh Hub() {
   MeshBuilder b;
   const BarRing rings[] = {
       // x      half-height  half-depth
-      {0.0, 0.5, 0.85}, {-0.6, 0.5, 0.85}, {-1.3, 0.45, 0.8}, {-1.9, 0.45, 0.8}, {-2.35, 0.42, 0.72}, {-2.6, 0.3, 0.5},
+      {0.0, 0.75, 0.85}, {-0.6, 0.75, 0.85}, {-1.3, 0.7, 0.85}, {-1.9, 0.7, 0.85}, {-2.35, 0.62, 0.75}, {-2.6, 0.4, 0.5},
   };
   std::vector<int> previous;
   for (const BarRing& r : rings) {
@@ -211,29 +211,33 @@ AuthoredMesh Hub() {
 }
 
 // Palm (mesh 2, quarter, 1.2 times): the bar the jaws slide along, 0.45
-// long, 0.08 high and 0.13 deep, at height 1.22.
+// long, 0.13 high and 0.15 deep, at height 1.22, reaching up to the rods
+// from the hub, whose feet sit on two bosses on its top.
 AuthoredMesh Palm() {
   MeshBuilder b;
   const BarRing rings[] = {
       // x      half-height  half-depth
-      {0.0, 0.9, 1.1}, {-0.7, 0.9, 1.1}, {-1.4, 0.9, 1.1}, {-2.1, 0.9, 1.1},
-      {-2.8, 0.9, 1.1}, {-3.4, 0.85, 1.0}, {-3.8, 0.6, 0.7},
+      {0.0, 1.5, 1.35}, {-0.7, 1.5, 1.35}, {-1.4, 1.5, 1.35}, {-2.1, 1.5, 1.35},
+      {-2.8, 1.5, 1.35}, {-3.5, 1.4, 1.25}, {-3.9, 1.0, 0.9},
   };
   std::vector<std::vector<int>> sections;
   for (const BarRing& r : rings) sections.push_back(BarSection(&b, r, 5));
   for (size_t k = 0; k + 1 < sections.size(); ++k) {
     for (int i = 0; i < 4; ++i) {
       const int a = sections[k][i], c = sections[k][i + 1], d = sections[k + 1][i + 1], e = sections[k + 1][i];
-      // Two bolt heads on the front face, over the jaws' track.
-      if ((k == 1 || k == 3) && i == 1) {
+      // The bosses under the rods (x 0.18, z 0.055 in the built claw).
+      if (k == 4 && i == 0) {
         const Vec3 centre = (b.At(a) + b.At(c) + b.At(d) + b.At(e)) * 0.25;
-        b.QuadWithCentre(a, c, d, e, centre + Vec3{0, 0, -0.25});
+        b.QuadWithCentre(a, c, d, e, centre + Vec3{0, 0.25, 0});
+      } else if (k == 4 && i == 3) {
+        const Vec3 centre = (b.At(a) + b.At(c) + b.At(d) + b.At(e)) * 0.25;
+        b.QuadWithCentre(a, c, d, e, centre + Vec3{0, -0.2, 0});
       } else {
         b.Quad(a, c, d, e);
       }
     }
   }
-  b.Fan(b.Add({-4.0, 0, 0}), sections.back(), false);
+  b.Fan(b.Add({-4.1, 0, 0}), sections.back(), false);
   return b.Finish();
 }
 

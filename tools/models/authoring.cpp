@@ -135,27 +135,35 @@ void MeshBuilder::Cap(const std::vector<int>& loop, Vec3 outward) {
   Tri(remaining[0], remaining[1], remaining[2]);
 }
 
+// Position of every point of a row along it, from 0 at the first point to
+// 1 at the last (or, closed, back at the first).
+std::vector<double> RowParameters(const MeshBuilder& b, const std::vector<int>& row, bool closed) {
+  const size_t n = row.size();
+  std::vector<double> at(n + 1, 0);
+  for (size_t i = 1; i <= n; ++i) {
+    if (i == n && !closed) break;
+    at[i] = at[i - 1] + Length(b.At(row[i % n]) - b.At(row[i - 1]));
+  }
+  const double total = at[closed ? n : n - 1];
+  for (double& a : at) a /= total;
+  return at;
+}
+
 void MeshBuilder::Bridge(const std::vector<int>& lower, const std::vector<int>& upper, bool closed) {
   const size_t n = lower.size(), m = upper.size();
   const size_t lowerSteps = closed ? n : n - 1, upperSteps = closed ? m : m - 1;
+  const std::vector<double> s = RowParameters(*this, lower, closed), t = RowParameters(*this, upper, closed);
   size_t i = 0, j = 0;
   while (i < lowerSteps || j < upperSteps) {
-    const int a = lower[i % n], b = upper[j % m];
-    bool advanceLower;
-    if (i == lowerSteps) {
-      advanceLower = false;
-    } else if (j == upperSteps) {
-      advanceLower = true;
-    } else {
-      const double viaLower = Length(At(lower[(i + 1) % n]) - At(b));
-      const double viaUpper = Length(At(upper[(j + 1) % m]) - At(a));
-      advanceLower = viaLower <= viaUpper;
-    }
+    const int a = lower[i % n], c = upper[j % m];
+    // Advance along the row whose next point comes first by the share of
+    // its length, so the triangles follow both rows without crossing.
+    const bool advanceLower = j == upperSteps || (i < lowerSteps && s[i + 1] <= t[j + 1]);
     if (advanceLower) {
-      Tri(a, lower[(i + 1) % n], b);
+      Tri(a, lower[(i + 1) % n], c);
       ++i;
     } else {
-      Tri(a, upper[(j + 1) % m], b);
+      Tri(a, upper[(j + 1) % m], c);
       ++j;
     }
   }

@@ -71,10 +71,11 @@ class MeshBuilder {
   // plane perpendicular to it. Gives loop.size() - 2 triangles.
   void Cap(const std::vector<int>& loop, Vec3 outward);
 
-  // Joins two rows of different lengths with triangles, always advancing
-  // along the row whose next step is shorter (the rows run in the same
-  // direction, lower below upper as in Band). Gives |lower| + |upper| - 2
-  // triangles for open rows, |lower| + |upper| for closed ones.
+  // Joins two rows of different lengths with triangles, advancing along the
+  // row whose next point lies earlier by its share of the row's length (the
+  // rows run in the same direction, lower below upper as in Band). Gives
+  // |lower| + |upper| - 2 triangles for open rows, |lower| + |upper| for
+  // closed ones.
   void Bridge(const std::vector<int>& lower, const std::vector<int>& upper, bool closed);
 
   // Inserts a new vertex at p inside the quad (a, b, c, d), replacing the

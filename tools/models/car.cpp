@@ -54,7 +54,8 @@ std::vector<int> AddLoopAtX(MeshBuilder* b, const std::vector<std::array<double,
 }
 
 // Splits the largest triangles among those from `first` on, each with a
-// point at its centre moved by `offset`: a vertex and two triangles each.
+// point at its centre moved by `offset`: a vertex and two triangles each
+// (used on flat end faces to reach a mesh's vertex count).
 void RaiseLargestTriangles(MeshBuilder* b, int first, int count, Vec3 offset) {
   for (int pass = 0; pass < count; ++pass) {
     int largest = first;
@@ -101,8 +102,8 @@ const BodySlice kBody[] = {
     {4.9,   {{0, 0.1}, {1.05, 0.0}, {1.3, -0.9}, {1.3, -1.6}, {1.2, -2.2}, {0, -2.35}}},
     {6.4,   {{0, -0.15}, {0.95, -0.25}, {1.15, -1.1}, {1.0, -2.1}, {0, -2.25}}},                        // between the front wheels
     {7.9,   {{0, -0.45}, {0.8, -0.55}, {1.0, -1.3}, {0.8, -2.05}, {0, -2.15}}},
-    {9.4,   {{0, -0.8}, {0.65, -0.9}, {0.8, -1.45}, {0.6, -1.95}, {0, -2.05}}},
-    {10.6,  {{0, -1.05}, {0.45, -1.15}, {0.55, -1.55}, {0.4, -1.9}, {0, -1.95}}},
+    {9.4,   {{0, -0.8}, {0.65, -0.9}, {0.8, -1.45}, {0.6, -2.05}, {0, -2.15}}},
+    {10.6,  {{0, -1.05}, {0.45, -1.15}, {0.55, -1.6}, {0.4, -2.05}, {0, -2.2}}},   // resting on the wing
 };
 // clang-format on
 const Vec3 kTailTip = {0, -1.4, -11.5};
@@ -159,19 +160,20 @@ AuthoredMesh Floor() {
 AuthoredMesh FrontWing() {
   MeshBuilder b;
   std::vector<std::array<double, 2>> section = {
-      // z     y
-      {12.3, -2.5},  {12.1, -2.7}, {11.6, -2.8}, {11.0, -2.8}, {10.5, -2.7},  // main plane, underside
-      {10.2, -2.6},  {9.9, -2.3},  {9.7, -2.0},  {9.6, -1.7},                 // flap, underside
-      {9.8, -1.6},   {10.1, -1.8}, {10.5, -2.1}, {10.8, -2.3},                // flap, top
-      {11.1, -2.5},  {11.5, -2.5}, {11.9, -2.4}, {12.2, -2.4}, {12.4, -2.4},  // main plane, top
+      // z     y  (on the 0.1 grid of the encoding)
+      {12.4, -2.5},                                                                  // leading edge
+      {12.2, -2.7}, {11.8, -2.8}, {11.5, -2.8}, {11.2, -2.8}, {10.7, -2.7}, {10.3, -2.5},  // underside
+      {10.0, -2.2}, {9.8, -1.9},  {9.7, -1.7},                                       // flap, rising
+      {9.9, -1.7},  {10.2, -1.9}, {10.5, -2.1}, {10.9, -2.3},                        // top of the flap
+      {11.3, -2.4}, {11.8, -2.4}, {12.1, -2.4}, {12.3, -2.4},                        // top
   };
   FacingMinusX(&section);
   const std::vector<int> centre = AddLoopAtX(&b, section, 0);
-  const std::vector<int> tip = AddLoopAtX(&b, section, -5.4, -0.25, 0.15, 0.95);
+  const std::vector<int> tip = AddLoopAtX(&b, section, -5.2, -0.2, 0.1);
   b.Band(centre, tip, true);
   const int first = b.TriangleCount();
   b.Cap(tip, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 8, {-0.1, 0, 0});
+  RaiseLargestTriangles(&b, first, 8, {0, 0, 0});
   return b.Finish();
 }
 
@@ -181,7 +183,7 @@ AuthoredMesh RearWing() {
   MeshBuilder b;
   std::vector<std::array<double, 2>> section = {
       // z      y
-      {-10.55, 1.5}, {-11.3, 1.8}, {-12.35, 1.6}, {-11.3, 1.25},
+      {-10.4, 1.6}, {-11.3, 2.0}, {-12.6, 1.8}, {-11.4, 1.3},
   };
   FacingMinusX(&section);
   const double xs[] = {0, -0.5, -1.0, -1.5, -2.0, -2.5, -3.0, -3.3};
@@ -195,7 +197,7 @@ AuthoredMesh RearWing() {
   }
   const int first = b.TriangleCount();
   b.Cap(previous, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 4, {-0.1, 0, 0});
+  RaiseLargestTriangles(&b, first, 4, {0, 0, 0});
   return b.Finish();
 }
 
@@ -203,7 +205,7 @@ AuthoredMesh RearWing() {
 // inner), open along its narrow edges.
 AuthoredMesh EndPlate() {
   MeshBuilder b;
-  const double outline[4][2] = {{-10.3, -1.0}, {-12.6, -0.8}, {-12.6, 2.2}, {-10.3, 2.0}};  // (z, y)
+  const double outline[4][2] = {{-10.2, -0.6}, {-12.8, -0.3}, {-12.8, 2.3}, {-10.2, 2.2}};  // (z, y)
   std::vector<int> outer, inner;
   for (const auto& p : outline) {
     outer.push_back(b.Add({-3.5, p[1], p[0]}));
@@ -239,7 +241,7 @@ AuthoredMesh Pylon() {
 // three columns by four rows, its centre column on the mirror plane.
 AuthoredMesh Helmet() {
   MeshBuilder b;
-  constexpr double kCentreZ = 0.55, kHalfLength = 0.75, kHalfWidth = 0.6, kBase = 0.1, kTop = 0.95;
+  constexpr double kCentreZ = 0.6, kHalfLength = 0.85, kHalfWidth = 0.7, kBase = -0.2, kTop = 0.9;
   std::vector<std::vector<int>> rows;
   for (int r = 0; r < 4; ++r) {
     const double v = -1 + 2.0 * r / 3;  // rear to front

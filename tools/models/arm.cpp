@@ -242,14 +242,16 @@ AuthoredMesh Palm() {
 }
 
 // Jaw (mesh 3, mirrored in z only): a finger plate hanging from the palm,
-// its inner face at 0.075 from the axis when open, with a small hook at the
-// tip; 0.1 wide. Outline in the xy plane (x towards the outside of the claw).
+// its inner face at 0.075 from the axis when open (so that, closed by the
+// grip widths of the handling table, it meets the pawn's ball, the
+// bishop's collar, the knight's head, the rook's merlons and the queen's
+// and king's crowns), with a small hook at the tip; 0.1 wide. Outline in the xy plane (x towards the outside of the claw).
 AuthoredMesh Jaw() {
   MeshBuilder b;
   std::vector<std::array<double, 2>> outline = {
       // x     y
-      {1.4, 0.6},   {-0.6, 0.6},  {-0.6, -0.8}, {-0.85, -1.4}, {-0.85, -4.3}, {-1.25, -4.8},
-      {-1.1, -5.3}, {0.0, -5.4},  {0.75, -4.8}, {0.65, -1.6},  {1.4, -0.6},
+      {0.9, 0.6},   {-0.6, 0.6},  {-0.6, -0.8}, {-0.85, -1.4}, {-0.85, -4.3}, {-1.3, -4.8},
+      {-1.15, -5.3}, {-0.1, -5.4}, {0.35, -4.8}, {0.3, -1.6},  {0.9, -0.6},
   };
   FaceMinusZ(&outline);
   constexpr double kHalfWidth = 4.2;

@@ -143,7 +143,13 @@ AuthoredMesh Floor() {
   const double shrink[] = {1, 1, 1, 1, 0.99, 0.97};
   std::vector<int> previous;
   for (int k = 0; k < 6; ++k) {
-    const std::vector<int> ring = AddLoopAtX(&b, profile, xs[k], 0, 0, shrink[k]);
+    // Beside the gearbox the floor stops short of the rear tyres (their
+    // inner faces are at x = 3.0 from z = -7.8 back).
+    std::vector<std::array<double, 2>> section = profile;
+    if (xs[k] < -2.7) {
+      for (auto& p : section) p[0] = std::max(p[0], -7.4);
+    }
+    const std::vector<int> ring = AddLoopAtX(&b, section, xs[k], 0, 0, shrink[k]);
     if (!previous.empty()) b.Band(previous, ring, true);
     previous = ring;
   }
@@ -183,7 +189,7 @@ AuthoredMesh RearWing() {
   MeshBuilder b;
   std::vector<std::array<double, 2>> section = {
       // z      y
-      {-10.4, 1.6}, {-11.3, 2.0}, {-12.6, 1.8}, {-11.4, 1.3},
+      {-10.8, 1.6}, {-11.6, 2.0}, {-12.7, 1.8}, {-11.7, 1.3},
   };
   FacingMinusX(&section);
   const double xs[] = {0, -0.5, -1.0, -1.5, -2.0, -2.5, -3.0, -3.3};
@@ -205,7 +211,8 @@ AuthoredMesh RearWing() {
 // inner), open along its narrow edges.
 AuthoredMesh EndPlate() {
   MeshBuilder b;
-  const double outline[4][2] = {{-10.2, -0.6}, {-12.8, -0.3}, {-12.8, 2.3}, {-10.2, 2.2}};  // (z, y)
+  // (z, y): clear of the rear tyres, which reach back to z = -10.7.
+  const double outline[4][2] = {{-10.8, -0.4}, {-12.8, -0.2}, {-12.8, 2.3}, {-10.8, 2.2}};
   std::vector<int> outer, inner;
   for (const auto& p : outline) {
     outer.push_back(b.Add({-3.5, p[1], p[0]}));

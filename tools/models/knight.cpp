@@ -67,12 +67,14 @@ constexpr double kRimInset = 0.22;  // rim ring inset as a share of the half-thi
 double Ramp(double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); }
 
 // Half-thickness of the head at a point of the side: round collar, slimmer
-// neck and head, tapering muzzle and ear.
+// neck, a broad head, tapering muzzle and ear.
+// The head is as thick as the gripper's knight grip width asks for (0.055
+// after scaling, at the height the jaws close on).
 double HalfThickness(double x, double y) {
-  double t = 4.3 + (2.5 - 4.3) * Ramp(y, -7.0, -5.0);
-  t += (2.1 - 2.5) * Ramp(y, -5.0, 0.0);
-  t -= 0.7 * Ramp(-x, 3.5, 7.6);
-  t -= 1.3 * Ramp(y, 6.2, 8.3);
+  double t = 4.3 + (2.6 - 4.3) * Ramp(y, -7.0, -5.0);
+  t += (2.8 - 2.6) * Ramp(y, -2.0, 3.0);
+  t -= 1.0 * Ramp(-x, 3.5, 7.6);
+  t -= 1.6 * Ramp(y, 6.4, 8.3);
   return t;
 }
 

@@ -37,9 +37,9 @@ const double kOutline[][2] = {
     {-6.6, 4.1},   //
     {-4.8, 4.9},   // bridge of the nose
     {-3.4, 5.9},   // forehead
-    {-2.7, 6.9},   // ear
-    {-2.3, 8.3},   // ear tip
-    {-1.3, 7.0},   //
+    {-2.9, 6.8},   // ear
+    {-2.2, 8.2},   // ear tip
+    {-1.1, 6.9},   //
     {-0.4, 6.5},   // poll
     {1.2, 5.7},    // mane
     {2.6, 4.2},    //
@@ -74,7 +74,7 @@ double HalfThickness(double x, double y) {
   double t = 4.3 + (2.6 - 4.3) * Ramp(y, -7.0, -5.0);
   t += (2.8 - 2.6) * Ramp(y, -2.0, 3.0);
   t -= 1.0 * Ramp(-x, 3.5, 7.6);
-  t -= 1.6 * Ramp(y, 6.4, 8.3);
+  t -= 1.5 * Ramp(y, 6.4, 8.2);
   return t;
 }
 
@@ -97,7 +97,7 @@ AuthoredModel MakeKnightHalf() {
     };
     const Vec3 n1 = inward(p, c), n2 = inward(c, q);
     Vec3 bisector = Normalised(n1 + n2);
-    const double stretch = 1.0 / std::max(0.6, Dot(bisector, n1));
+    const double stretch = 1.0 / std::max(0.8, Dot(bisector, n1));
     const double t = HalfThickness(c[0], c[1]);
     Vec3 point = Vec3{c[0], c[1], -kRimDepth * t} + bisector * (kRimInset * t * stretch);
     if (c[1] == kFootY) point.y = kFootY;  // the foot stays flat

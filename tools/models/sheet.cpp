@@ -327,6 +327,34 @@ void DrawWheel() {
   Draw(CarPartsModel, 0);
 }
 
+// The car's paint picture (BakeTarget's texture) on a square.
+void DrawPaintPicture() {
+  gl.UseProgramObjectARB(0);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-0.75, 0.75, -0.5, 0.5, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_CULL_FACE);
+  BindTextureUnit(GL_TEXTURE0_ARB, 66);
+  glEnable(GL_TEXTURE_2D);
+  glColor3f(1, 1, 1);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(-0.45f, -0.45f);
+  glTexCoord2f(1, 0);
+  glVertex2f(0.45f, -0.45f);
+  glTexCoord2f(1, 1);
+  glVertex2f(0.45f, 0.45f);
+  glTexCoord2f(0, 1);
+  glVertex2f(-0.45f, 0.45f);
+  glEnd();
+  glDisable(GL_TEXTURE_2D);
+  BindTextureUnit(GL_TEXTURE0_ARB, 0);
+  glEnable(GL_CULL_FACE);
+  gl.UseProgramObjectARB(program);
+}
+
 void DrawSingle(Model& model, float r, float g, float b) {
   Colour(r, g, b);
   Draw(model, AllMeshes);
@@ -344,30 +372,32 @@ const Panel kPanels[] = {
     {"car, three-quarter front, wheels steered", [] { DrawCar(-20); }, {0.26f, 0.17f, 0.34f}, {0, -0.012f, 0.0f}, 36},
     {"car, side", [] { DrawCar(0); }, {-0.55f, 0.02f, 0.0f}, {0, -0.008f, -0.01f}, 34},
     {"car, from above and behind", [] { DrawCar(0); }, {-0.2f, 0.35f, -0.38f}, {0, -0.02f, 0.0f}, 34},
+    {"car, low from the front", [] { DrawCar(0); }, {0.1f, 0.012f, 0.3f}, {0.03f, -0.006f, -0.02f}, 38},
+    {"the car's paint picture (nose at the bottom)", DrawPaintPicture, {0, 0, 1}, {0, 0, 0}, 40},
+    {"wheel: rim in the tyre", DrawWheel, {-0.05f, 0.02f, 0.03f}, {0, 0, 0}, 40},
     {"figure on the tiles, front", DrawFigureOnTiles, {-0.45f, 0.55f, -1.25f}, {0, 0.38f, 0}, 36},
     {"figure, side", DrawFigureOnTiles, {-1.3f, 0.45f, -0.2f}, {0, 0.38f, 0}, 36},
     {"figure, back", DrawFigureOnTiles, {0.5f, 0.6f, 1.2f}, {0, 0.38f, 0}, 36},
-    {"chess pieces: pawn, knight, bishop, rook, queen, king", DrawPieceRow, {0.15f, 0.62f, -1.15f}, {0, 0.3f, 0}, 40},
-    {"chess pieces from the other side", DrawPieceRow, {-0.4f, 0.55f, 1.1f}, {0, 0.32f, 0}, 40},
-    {"gantry arm holding a queen", [] { DrawArm(0.4f, -0.4f, -0.35f, 0.02f, 5, 0.62f); }, {3.4f, 2.9f, -3.6f}, {0, 1.0f, 0}, 42},
-    {"gripper close up", [] { DrawArm(0.4f, -0.4f, -0.35f, 0.02f, 5, 0.62f); }, {1.25f, 1.0f, -1.15f}, {0.4f, 0.95f, -0.4f}, 40},
-    {"gripper with a knight", [] { DrawArm(0.0f, 0.0f, -0.45f, 0.01f, 3, 0.7f); }, {0.8f, 0.85f, -0.75f}, {0.0f, 0.9f, 0.0f}, 40},
-    {"hex ring and jack", [] { glPushMatrix(); glTranslatef(-0.15f, 0, 0); DrawSingle(HexRingModel, 0.85f, 0.85f, 0.9f); glPopMatrix();
-                             glPushMatrix(); glTranslatef(0.15f, 0, 0); glRotatef(25, 1, 1, 0); DrawSingle(JackModel, 0.85f, 0.85f, 0.9f); glPopMatrix(); },
-     {0.0f, 0.18f, -0.45f}, {0, 0, 0}, 40},
-    {"structure of hex rings (scene 4, shot 1)", [] { DrawStructure(1, 76); }, {0.25f, 0.35f, -0.45f}, {0, 0.1f, 0}, 50},
-    {"structure of jacks (scene 4, shot 2)", [] { DrawStructure(2, 79); }, {-0.3f, 0.3f, -0.35f}, {0, 0.1f, 0}, 50},
-    {"track lined with posts (scene 3)", DrawTrackWithPosts, {3.0f, 1.6f, -11.0f}, {2.0f, 2.4f, 0}, 55},
-    {"wheel: rim in the tyre", DrawWheel, {-0.05f, 0.02f, 0.03f}, {0, 0, 0}, 40},
-    {"loading-screen blob", [] { DrawSingle(LoaderBlobModel, 0.8f, 0.55f, 0.3f); }, {0.9f, 2.3f, -3.4f}, {0, 0, 0}, 40},
+    {"chess set, dark side in front: king, queen, rook, bishop, knight, pawn from the left", DrawPieceRow, {0.15f, 0.62f, -1.15f}, {0, 0.3f, 0}, 40},
     {"knight, rook and bishop from the side", [] {
        Colour(0.95f, 0.93f, 0.88f);
        for (int k = 0; k < 3; ++k) { glPushMatrix(); glTranslatef(0, 0.25f, 0.3f * (k - 1)); DrawPiece(k == 0 ? 3 : k == 1 ? 4 : 2); glPopMatrix(); } },
      {-0.95f, 0.5f, -0.1f}, {0, 0.3f, 0}, 38},
-    {"king, queen and knight close up", [] {
+    {"knight, queen and king close up", [] {
        Colour(0.95f, 0.93f, 0.88f);
        for (int k = 0; k < 3; ++k) { glPushMatrix(); glTranslatef(0.2f * (k - 1), 0.25f, 0); DrawPiece(k == 0 ? 6 : k == 1 ? 5 : 3); glPopMatrix(); } },
-     {0.25f, 0.55f, -0.62f}, {0, 0.33f, 0}, 38},
+     {0.3f, 0.5f, -0.75f}, {0, 0.33f, 0}, 38},
+    {"gantry arm holding a queen", [] { DrawArm(0.4f, -0.4f, -0.35f, 0.02f, 5, 0.62f); }, {3.4f, 2.9f, -3.6f}, {0, 1.0f, 0}, 42},
+    {"gripper closed on a pawn", [] { DrawArm(0.0f, 0.0f, -0.78f, 0.035f, 1, 0.78f); }, {0.25f, 0.45f, -0.85f}, {0.0f, 0.36f, 0.0f}, 34},
+    {"gripper closed on a rook", [] { DrawArm(0.0f, 0.0f, -0.65f, 0.01f, 4, 0.65f); }, {0.25f, 0.55f, -0.85f}, {0.0f, 0.45f, 0.0f}, 34},
+    {"hex ring and jack", [] { glPushMatrix(); glTranslatef(-0.15f, 0, 0); DrawSingle(HexRingModel, 0.85f, 0.85f, 0.9f); glPopMatrix();
+                             glPushMatrix(); glTranslatef(0.15f, 0, 0); glRotatef(25, 1, 1, 0); DrawSingle(JackModel, 0.85f, 0.85f, 0.9f); glPopMatrix(); },
+     {0.0f, 0.18f, -0.45f}, {0, 0, 0}, 40},
+    {"structure of hex rings (scene 4, shot 1)", [] { DrawStructure(1, 76); }, {0.13f, 0.22f, -0.24f}, {0, 0.1f, 0}, 50},
+    {"structure of jacks (scene 4, shot 2)", [] { DrawStructure(2, 79); }, {-0.16f, 0.2f, -0.18f}, {0, 0.1f, 0}, 50},
+    {"track lined with posts (scene 3)", DrawTrackWithPosts, {3.0f, 1.6f, -11.0f}, {2.0f, 2.4f, 0}, 55},
+    {"loading-screen blob", [] { DrawSingle(LoaderBlobModel, 0.8f, 0.55f, 0.3f); }, {0.9f, 2.3f, -3.4f}, {0, 0, 0}, 40},
+    {"gripper closed on a knight", [] { DrawArm(0.0f, 0.0f, -0.7f, 0.01f, 3, 0.7f); }, {0.3f, 0.5f, -0.85f}, {0.0f, 0.42f, 0.0f}, 34},
 };
 // clang-format on
 

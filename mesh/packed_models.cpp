@@ -4,7 +4,7 @@
 // (a test checks that this file matches them byte for byte).
 #include "mesh/packed_models.h"
 
-// blob: rounded blob about 24 units across.
+// blob: rounded blob about 23 units across.
 // encoding 0x40, meshes (V/T): 58/112; 518 bytes.
 static const unsigned char kBlobModelDataBytes[] = {
     0x40, 0x01, 0x00, 0x00, 0x3a, 0x00, 0x70, 0x00, 0x80, 0xf7, 0x80, 0x91, 0xeb, 0xa9, 0xa9, 0xeb,
@@ -833,7 +833,7 @@ static const unsigned char kPostModelDataBytes[] = {
 };
 const PackedModelData kPostModelData = {kPostModelDataBytes, sizeof kPostModelDataBytes};
 
-// hexring: a flat hexagonal ring with a bar out to the mirror plane.
+// hexring: a flat hexagonal ring with a bar reaching over the mirror plane.
 // encoding 0x40, meshes (V/T): 32/62; 290 bytes.
 static const unsigned char kHexRingModelDataBytes[] = {
     0x40, 0x01, 0x00, 0x00, 0x20, 0x00, 0x3e, 0x00, 0x6b, 0x89, 0x65, 0x6b, 0x77, 0x65, 0x5a, 0x77,

@@ -7,29 +7,9 @@
 // 0.01 or 0.02), then scales and places; the world sizes quoted below are
 // after that (rail scale 0.025, gripper scale (0.047, 0.037, 0.047) times the
 // part's own factor).
-#include <algorithm>
 #include <cmath>
 
 #include "tools/models/generators.h"
-
-namespace {
-
-// Turns a polygon given in the xy plane the right way round for a face
-// pointing to -z.
-void FaceMinusZ(std::vector<std::array<double, 2>>* outline) {
-  double area = 0;
-  const size_t n = outline->size();
-  for (size_t i = 0; i < n; ++i) {
-    const auto& p = (*outline)[i];
-    const auto& q = (*outline)[(i + 1) % n];
-    area += p[0] * q[1] - q[0] * p[1];
-  }
-  // Seen from -z the x axis points left, so a loop that is counter-
-  // clockwise from there runs clockwise in the xy plane (negative area).
-  if (area > 0) std::reverse(outline->begin(), outline->end());
-}
-
-}  // namespace
 
 // --- Rail ---
 
@@ -248,12 +228,14 @@ AuthoredMesh Palm() {
 // and king's crowns), with a small hook at the tip; 0.1 wide. Outline in the xy plane (x towards the outside of the claw).
 AuthoredMesh Jaw() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> outline = {
+  Outline outline = {
       // x     y
       {0.9, 0.6},   {-0.6, 0.6},  {-0.6, -0.8}, {-0.85, -1.4}, {-0.85, -4.3}, {-1.3, -4.8},
       {-1.15, -5.3}, {-0.1, -5.4}, {0.35, -4.8}, {0.3, -1.6},  {0.9, -0.6},
   };
-  FaceMinusZ(&outline);
+  // Seen from -z the x axis points left: a face towards -z runs clockwise
+  // in the xy plane.
+  OrientOutline(&outline, false);
   constexpr double kHalfWidth = 4.2;
   std::vector<int> side, plane;
   for (const auto& p : outline) {
@@ -262,21 +244,7 @@ AuthoredMesh Jaw() {
   }
   const int first = b.TriangleCount();
   b.Cap(side, {0, 0, -1});
-  // Two points raise the face a little over its largest triangles.
-  for (int pass = 0; pass < 2; ++pass) {
-    int largest = first;
-    double largestArea = 0;
-    for (int t = first; t < b.TriangleCount(); ++t) {
-      const Triangle& tri = b.TriangleAt(t);
-      const double area = Length(Cross(b.At(tri[1]) - b.At(tri[0]), b.At(tri[2]) - b.At(tri[0])));
-      if (area > largestArea) {
-        largestArea = area;
-        largest = t;
-      }
-    }
-    const Triangle& tri = b.TriangleAt(largest);
-    b.SplitTriangle(largest, (b.At(tri[0]) + b.At(tri[1]) + b.At(tri[2])) * (1.0 / 3) + Vec3{0, 0, -0.3});
-  }
+  b.SplitLargestTriangles(first, 2, {0, 0, -0.3});  // the face rises a little
   const size_t n = side.size();
   for (size_t i = 0; i < n; ++i) b.Quad(side[(i + 1) % n], side[i], plane[i], plane[(i + 1) % n]);
   return b.Finish();

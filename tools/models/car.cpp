@@ -25,21 +25,11 @@ namespace {
 
 // --- Helpers ---
 
-// Turns a closed loop given as (z, y) pairs so that it runs counter-
-// clockwise seen from -x, where z points right: then a band from it towards
-// -x faces outwards.
-void FacingMinusX(std::vector<std::array<double, 2>>* loop) {
-  double area = 0;
-  const size_t n = loop->size();
-  for (size_t i = 0; i < n; ++i) {
-    const auto& p = (*loop)[i];
-    const auto& q = (*loop)[(i + 1) % n];
-    area += p[0] * q[1] - q[0] * p[1];
-  }
-  if (area < 0) std::reverse(loop->begin(), loop->end());
-}
+// A closed loop given as (z, y) pairs that runs counter-clockwise seen
+// from -x (where z points right) faces outwards when banded towards -x.
+void FacingMinusX(Outline* loop) { OrientOutline(loop, true); }
 
-std::vector<int> AddLoopAtX(MeshBuilder* b, const std::vector<std::array<double, 2>>& loop, double x,
+std::vector<int> AddLoopAtX(MeshBuilder* b, const Outline& loop, double x,
                             double dz = 0, double dy = 0, double scale = 1) {
   double cz = 0, cy = 0;
   for (const auto& p : loop) {
@@ -53,26 +43,6 @@ std::vector<int> AddLoopAtX(MeshBuilder* b, const std::vector<std::array<double,
   return ring;
 }
 
-// Splits the largest triangles among those from `first` on, each with a
-// point at its centre moved by `offset`: a vertex and two triangles each
-// (used on flat end faces to reach a mesh's vertex count).
-void RaiseLargestTriangles(MeshBuilder* b, int first, int count, Vec3 offset) {
-  for (int pass = 0; pass < count; ++pass) {
-    int largest = first;
-    double largestArea = -1;
-    for (int t = first; t < b->TriangleCount(); ++t) {
-      const Triangle& tri = b->TriangleAt(t);
-      const double area = Length(Cross(b->At(tri[1]) - b->At(tri[0]), b->At(tri[2]) - b->At(tri[0])));
-      if (area > largestArea) {
-        largestArea = area;
-        largest = t;
-      }
-    }
-    const Triangle& tri = b->TriangleAt(largest);
-    b->SplitTriangle(largest, (b->At(tri[0]) + b->At(tri[1]) + b->At(tri[2])) * (1.0 / 3) + offset);
-  }
-}
-
 // --- Body ---
 
 // Cross-sections from the tail to the nose; each lists (x, y) from the top
@@ -80,7 +50,7 @@ void RaiseLargestTriangles(MeshBuilder* b, int first, int count, Vec3 offset) {
 // bottom centre.
 struct BodySlice {
   double z;
-  std::vector<std::array<double, 2>> points;
+  Outline points;
 };
 
 // clang-format off
@@ -133,7 +103,7 @@ AuthoredMesh Body() {
 // outwards from the centre, its outer edge rounded over four points.
 AuthoredMesh Floor() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> profile = {
+  Outline profile = {
       // z     y
       {4.6, -2.36}, {0.0, -2.36}, {-6.5, -2.36}, {-9.6, -2.0},
       {-9.6, -2.3}, {-6.5, -2.66}, {0.0, -2.66}, {4.6, -2.6},
@@ -145,7 +115,7 @@ AuthoredMesh Floor() {
   for (int k = 0; k < 6; ++k) {
     // Beside the gearbox the floor stops short of the rear tyres (their
     // inner faces are at x = 3.0 from z = -7.8 back).
-    std::vector<std::array<double, 2>> section = profile;
+    Outline section = profile;
     if (xs[k] < -2.7) {
       for (auto& p : section) p[0] = std::max(p[0], -7.4);
     }
@@ -155,7 +125,7 @@ AuthoredMesh Floor() {
   }
   const int first = b.TriangleCount();
   b.Cap(previous, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 4, {-0.1, 0, 0});
+  b.SplitLargestTriangles(first, 4, {-0.1, 0, 0});
   return b.Finish();
 }
 
@@ -165,7 +135,7 @@ AuthoredMesh Floor() {
 // between them, from the centre line out to the tip, which rises a little.
 AuthoredMesh FrontWing() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> section = {
+  Outline section = {
       // z     y  (on the 0.1 grid of the encoding)
       {12.4, -2.5},                                                                  // leading edge
       {12.2, -2.7}, {11.8, -2.8}, {11.5, -2.8}, {11.2, -2.8}, {10.7, -2.7}, {10.3, -2.5},  // underside
@@ -179,7 +149,7 @@ AuthoredMesh FrontWing() {
   b.Band(centre, tip, true);
   const int first = b.TriangleCount();
   b.Cap(tip, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 8, {0, 0, 0});
+  b.SplitLargestTriangles(first, 8, {0, 0, 0});
   return b.Finish();
 }
 
@@ -187,7 +157,7 @@ AuthoredMesh FrontWing() {
 // sections from the centre to the end plate.
 AuthoredMesh RearWing() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> section = {
+  Outline section = {
       // z      y
       {-10.8, 1.6}, {-11.6, 2.0}, {-12.7, 1.8}, {-11.7, 1.3},
   };
@@ -203,7 +173,7 @@ AuthoredMesh RearWing() {
   }
   const int first = b.TriangleCount();
   b.Cap(previous, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 4, {0, 0, 0});
+  b.SplitLargestTriangles(first, 4, {0, 0, 0});
   return b.Finish();
 }
 
@@ -228,7 +198,7 @@ AuthoredMesh EndPlate() {
 // wing, its outline on the mirror plane and a narrow side face.
 AuthoredMesh Pylon() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> outline = {
+  Outline outline = {
       // z      y
       {-10.3, -0.85}, {-11.5, -1.0}, {-12.0, -0.5}, {-11.9, 1.45}, {-11.1, 1.5}, {-10.8, 0.4}, {-10.45, -0.2},
   };
@@ -269,8 +239,8 @@ AuthoredMesh Helmet() {
 // Headlight: a lens like a flattened egg on the nose tip and the grey
 // housing behind it, both halves whose section on the mirror plane is an
 // ellipse of ten points.
-std::vector<std::array<double, 2>> Ellipse(double cz, double cy, double rz, double ry, int points) {
-  std::vector<std::array<double, 2>> loop;
+Outline Ellipse(double cz, double cy, double rz, double ry, int points) {
+  Outline loop;
   for (int i = 0; i < points; ++i) {
     const double a = 2 * M_PI * i / points;
     loop.push_back({cz + rz * std::cos(a), cy + ry * std::sin(a)});

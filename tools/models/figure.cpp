@@ -202,17 +202,7 @@ AuthoredModel MakeFigure() {
       // triangles to make up the vertex count.
       const int first = b.TriangleCount();
       b.Cap(std::vector<int>(torso.rbegin(), torso.rend()), {0, -1, 0});
-      for (int pass = 0; pass < kPaddingPoints; ++pass) {
-        int largest = first;
-        double largestArea = 0;
-        for (int t = first; t < b.TriangleCount(); ++t) {
-          const Triangle& tri = b.TriangleAt(t);
-          const double area = Length(Cross(b.At(tri[1]) - b.At(tri[0]), b.At(tri[2]) - b.At(tri[0])));
-          if (area > largestArea) largestArea = area, largest = t;
-        }
-        const Triangle& tri = b.TriangleAt(largest);
-        b.SplitTriangle(largest, (b.At(tri[0]) + b.At(tri[1]) + b.At(tri[2])) * (1.0 / 3));
-      }
+      b.SplitLargestTriangles(first, kPaddingPoints, {0, 0, 0});
     } else {
       b.Bridge(previousTorso, torso, false);
     }

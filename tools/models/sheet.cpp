@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,13 @@
 #include "mesh/models.h"
 #include "mesh/vertex_buffers.h"
 #include "platform/image_file.h"
+#include "platform/resources.h"
 #include "render/gl.h"
 #include "render/gl_caps.h"
 #include "render/render_target.h"
+#include "render/shader_program.h"
 #include "render/state.h"
+#include "shell/demo_loop.h"
 #include "shell/display.h"
 
 namespace {
@@ -57,33 +61,22 @@ const char* const kFragment =
     "  gl_FragColor = vec4(base * diffuse + vec3(spec + rim), 1.0);\n"
     "}\n";
 
-GLhandleARB program = 0;
+// The sheet's program, built through the show's own program code from
+// texts handed over as resources under ids no embedded shader uses.
+constexpr int kVertexId = 900, kFragmentId = 901;
+ShaderProgram program;
 
-bool BuildProgram() {
-  program = gl.CreateProgramObjectARB();
-  for (auto [kind, text] : {std::pair{GLenum(GL_VERTEX_SHADER_ARB), kVertex}, std::pair{GLenum(GL_FRAGMENT_SHADER_ARB), kFragment}}) {
-    GLhandleARB shader = gl.CreateShaderObjectARB(kind);
-    gl.ShaderSourceARB(shader, 1, &text, nullptr);
-    gl.CompileShaderARB(shader);
-    GLint ok = 0;
-    gl.GetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &ok);
-    if (!ok) {
-      char log[2048] = "";
-      gl.GetInfoLogARB(shader, sizeof log, nullptr, log);
-      std::fprintf(stderr, "model_sheet: shader: %s\n", log);
-      return false;
-    }
-    gl.AttachObjectARB(program, shader);
-  }
-  gl.LinkProgramARB(program);
-  GLint ok = 0;
-  gl.GetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &ok);
-  return ok != 0;
+bool BuildSheetProgram() {
+  OverrideResource(ResourceType::Shader, kVertexId, kVertex, std::strlen(kVertex));
+  OverrideResource(ResourceType::Shader, kFragmentId, kFragment, std::strlen(kFragment));
+  BuildProgram(&program, kVertexId, kFragmentId);
+  ClearResourceOverrides();
+  return !stopRequested;
 }
 
 void Colour(float r, float g, float b, float paint = 0) {
-  gl.Uniform3fARB(gl.GetUniformLocationARB(program, "colour"), r, g, b);
-  gl.Uniform1fARB(gl.GetUniformLocationARB(program, "paint"), paint);
+  SetUniform3f(program, "colour", r, g, b);
+  SetUniform1f(program, "paint", paint);
 }
 
 void Draw(Model& model, unsigned mesh) { DrawModel(model, mesh, 0, kPositions | kNormals); }
@@ -102,7 +95,7 @@ const Wheel kWheels[4] = {
 };
 
 void GroundQuad(float y, float half, float grey) {
-  gl.UseProgramObjectARB(0);
+  UseNoProgram();
   glColor3f(grey, grey, grey);
   glBegin(GL_QUADS);  // clockwise seen from above: the show's front face
   glVertex3f(-half, y, -half);
@@ -110,7 +103,18 @@ void GroundQuad(float y, float half, float grey) {
   glVertex3f(half, y, half);
   glVertex3f(-half, y, half);
   glEnd();
-  gl.UseProgramObjectARB(program);
+  UseProgram(program);
+}
+
+void DrawWheel() {
+  Colour(0.8f, 0.8f, 0.82f);
+  Draw(RimModel, 0);
+  Draw(CarPartsModel, 2);
+  Colour(0.1f, 0.1f, 0.1f);
+  Draw(CarPartsModel, 3);
+  Draw(CarPartsModel, 4);
+  Colour(0.16f, 0.16f, 0.17f);
+  Draw(CarPartsModel, 0);
 }
 
 // The car as DrawCar draws it (headlights on), front wheels steered.
@@ -136,14 +140,7 @@ void DrawCar(float steering) {
     glPushMatrix();
     glTranslatef(kWheels[w].x, kWheels[w].y, kWheels[w].z);
     glRotatef(kWheels[w].baseAngle + (w < 2 ? steering : 0), 0, 1, 0);
-    Colour(0.8f, 0.8f, 0.82f);
-    Draw(RimModel, 0);
-    Draw(CarPartsModel, 2);
-    Colour(0.1f, 0.1f, 0.1f);
-    Draw(CarPartsModel, 3);
-    Draw(CarPartsModel, 4);
-    Colour(0.16f, 0.16f, 0.17f);
-    Draw(CarPartsModel, 0);
+    DrawWheel();
     glPopMatrix();
   }
 }
@@ -316,20 +313,9 @@ void DrawTrackWithPosts() {
   }
 }
 
-void DrawWheel() {
-  Colour(0.8f, 0.8f, 0.82f);
-  Draw(RimModel, 0);
-  Draw(CarPartsModel, 2);
-  Colour(0.1f, 0.1f, 0.1f);
-  Draw(CarPartsModel, 3);
-  Draw(CarPartsModel, 4);
-  Colour(0.16f, 0.16f, 0.17f);
-  Draw(CarPartsModel, 0);
-}
-
 // The car's paint picture (BakeTarget's texture) on a square.
 void DrawPaintPicture() {
-  gl.UseProgramObjectARB(0);
+  UseNoProgram();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(-0.75, 0.75, -0.5, 0.5, -1, 1);
@@ -352,7 +338,7 @@ void DrawPaintPicture() {
   glDisable(GL_TEXTURE_2D);
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
   glEnable(GL_CULL_FACE);
-  gl.UseProgramObjectARB(program);
+  UseProgram(program);
 }
 
 void DrawSingle(Model& model, float r, float g, float b) {
@@ -432,7 +418,10 @@ int main(int argc, char** argv) {
   ReserveBufferNames();
   CreateBuilderTargets();
   BuildAllModels();
-  if (!BuildProgram()) return 1;
+  if (!BuildSheetProgram()) {
+    std::fprintf(stderr, "model_sheet: the sheet's program does not build\n");
+    return 1;
+  }
 
   const int total = int(sizeof kPanels / sizeof kPanels[0]);
   if (only > total) {
@@ -461,10 +450,10 @@ int main(int argc, char** argv) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(panel.eye[0], panel.eye[1], panel.eye[2], panel.target[0], panel.target[1], panel.target[2], 0, 1, 0);
-    gl.UseProgramObjectARB(program);
-    gl.Uniform1iARB(gl.GetUniformLocationARB(program, "paintMap"), 0);
+    UseProgram(program);
+    SetUniform1i(program, "paintMap", 0);
     panel.draw();
-    gl.UseProgramObjectARB(0);
+    UseNoProgram();
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, panelWidth, panelHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

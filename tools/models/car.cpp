@@ -100,7 +100,8 @@ AuthoredMesh Body() {
 
 // The flat floor under the car, from the front of the sidepods to the
 // diffuser, reaching 0.3 past the sidepods: a side profile (z, y) lofted
-// outwards from the centre, its outer edge rounded over four points.
+// outwards from the centre in six sections; its outer edge face carries
+// four more points for the vertex count.
 AuthoredMesh Floor() {
   MeshBuilder b;
   Outline profile = {

@@ -6,7 +6,6 @@
 #include "mesh/models.h"
 #include "mesh/modifiers.h"
 #include "mesh/normals.h"
-#include "mesh/packed_models_pending.h"
 #include "mesh/primitives.h"
 #include "mesh/vertex_buffers.h"
 

@@ -5,7 +5,6 @@
 #include "mesh/models.h"
 #include "mesh/modifiers.h"
 #include "mesh/normals.h"
-#include "mesh/packed_models_pending.h"
 #include "mesh/shape_data.h"
 #include "mesh/vertex_buffers.h"
 

@@ -1,5 +1,7 @@
 // Every builder, run once in precalc order on the headless context, checked
 // against the counts and properties the scenes rely on.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -191,6 +193,30 @@ TEST_F(BuilderTest, CarPartsAndRoom) {
   EXPECT_EQ(RoomModel.meshes[1].positions[0].y, -0.25f);
 }
 
+TEST_F(BuilderTest, WeldedHalvesKeepNoSeam) {
+  // Mirrored halves welded before subdivision share their plane vertices,
+  // so no two vertices end up at one position (an open seam would leave
+  // pairs there, and smoothing would pull them apart).
+  struct Case {
+    const char* name;
+    const Model* model;
+  };
+  for (const Case& c : {Case{"car", &RaceCarModel}, Case{"figure", &FigureModel}, Case{"knight", &KnightHeadModel},
+                        Case{"rook", &RookTopModel}}) {
+    ASSERT_FALSE(c.model->meshes.empty()) << c.name;
+    for (size_t m = 0; m < c.model->meshes.size(); ++m) {
+      const Mesh& mesh = c.model->meshes[m];
+      std::vector<std::array<float, 3>> points;
+      for (uint32_t i = 0; i < mesh.vertexCount; ++i)
+        points.push_back({mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z});
+      std::sort(points.begin(), points.end());
+      EXPECT_TRUE(std::adjacent_find(points.begin(), points.end()) == points.end()) << c.name << " mesh " << m;
+    }
+  }
+  // the loading object: the welded blob, four then sixteen times, then 784 times
+  EXPECT_EQ(LoaderBlobModel.meshes[0].triangleCount, 112u * 4 * 16 * 784);
+}
+
 TEST_F(BuilderTest, PaintPictureIsARedFieldWithTheCarsStrips) {
   BindTarget(BakeTarget);
   const std::vector<unsigned char> corner = ReadPixelsRgb(0, 0, 1, 1);
@@ -208,6 +234,29 @@ TEST_F(BuilderTest, PaintPictureIsARedFieldWithTheCarsStrips) {
     EXPECT_GT(black, 1000u) << "mesh 6 in black";
     EXPECT_GT(white, 1000u) << "mesh 5 twice in white";
   }
+}
+
+TEST_F(BuilderTest, WindowCubeFacesAllShowTheWindowPicture) {
+  // A stand-in WindowTexture: green over the lower-left 512 x 512 of the
+  // window, so every face receives green.
+  const unsigned char green[2 * 2 * 3] = {0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0};
+  glBindTexture(GL_TEXTURE_2D, 38);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, green);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glViewport(0, 0, 512, 512);
+  FillWindowCube();
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, WindowCube);
+  std::vector<unsigned char> face(512 * 512 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int f = 0; f < 6; ++f) {
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + f, 0, GL_RGB, GL_UNSIGNED_BYTE, face.data());
+    for (size_t i : {size_t(0), face.size() / 2 + 3 * 256, face.size() - 3}) {
+      EXPECT_EQ(face[i], 0) << "face " << f;
+      EXPECT_EQ(face[i + 1], 255) << "face " << f;
+    }
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
 }
 
 }  // namespace

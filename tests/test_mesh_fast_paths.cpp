@@ -336,4 +336,40 @@ TEST_F(FastPathTest, TangentsOfTheTyreAndTheBallCore) {
   }
 }
 
+TEST_F(FastPathTest, ThePackedModelsThroughTheirBuildersFirstSteps) {
+  // Each authored half or element as its builder starts on it: mirrored or
+  // copied round, scaled, welded at the builder's tolerance, then one round
+  // of subdivision and smoothing, every step compared.
+  struct Case {
+    const char* name;
+    const PackedModelData* data;
+    std::function<void(Model&)> prepare;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {"car", &kCarModelData, [](Model& m) { Mirror(m, AllMeshes, 0); ScaleModel(m, AllMeshes, 0.0005f * 26.96f); },
+       0.00001},
+      {"rim element", &kRimElementModelData, [](Model& m) { RadialCopies(m, 0, 22.5f, 4); }, 0.00001},
+      {"figure", &kFigureModelData, [](Model& m) { TranslateModel(m, 0, -4.524f, 6.58f, 0.0f); Mirror(m, 0, 0); },
+       0.01},
+      {"knight half", &kKnightHalfModelData, [](Model& m) { Mirror(m, AllMeshes, 2); }, 0.01},
+      {"claw", &kClawModelData, [](Model& m) { Mirror(m, 0, 0); Mirror(m, AllMeshes, 2); }, 0.02},
+      {"blob", &kBlobModelData, [](Model&) {}, 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model;
+    ASSERT_TRUE(LoadModel(model, *c.data));
+    c.prepare(model);
+    Mesh fast = model.meshes[0], plain = fast;
+    CompareStep(fast, plain, "weld", [&](Mesh& m) { Weld(m, c.tolerance); },
+                [&](Mesh& m) { ReferenceWeld(m, c.tolerance); });
+    if (c.data != &kBlobModelData) {  // the blob has no duplicates to begin with
+      EXPECT_LT(fast.vertexCount, model.meshes[0].vertexCount) << "the halves or copies joined";
+    }
+    Passes(fast, plain, "subdivide", 1, Subdivide, ReferenceSubdivideOnce);
+    Passes(fast, plain, "smooth", 1, Smooth, ReferenceSmoothOnce);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "mesh/modifiers.h"
 #include "mesh/normals.h"
+#include "mesh/packed_models.h"
 #include "mesh/primitives.h"
 #include "mesh/shape_data.h"
 #include "tests/test_mesh_fixtures.h"
@@ -143,6 +144,41 @@ TEST_F(ModifierTest, RadialCopiesDoubleEachTime) {
     const double angle = std::atan2(-p.z, p.x) * 180.0 / M_PI;
     EXPECT_NEAR(std::fmod(angle + 360.0, 360.0), 22.5 * k, 1e-4) << k;
     EXPECT_EQ(mesh.indices[3 * k], uint32_t(3 * k));
+  }
+}
+
+TEST_F(ModifierTest, ElementsCopiedRoundJoinTheirNeighbours) {
+  // The rim: 16 elements at 22.5 degrees, 16 x 80 vertices before the weld,
+  // which merges the seams between neighbours. The rook and the crown: 8.
+  struct Case {
+    const char* name;
+    const PackedModelData* data;
+    float angle;
+    int count;
+    unsigned copies;
+    double tolerance;  // the builder's
+  };
+  const Case cases[] = {
+      {"rim element", &kRimElementModelData, 22.5f, 4, 16, 0.00001},
+      {"rook element", &kRookElementModelData, 45.0f, 3, 8, 0.01},
+      {"crown spike", &kCrownSpikeModelData, 45.0f, 3, 8, 0.01},
+  };
+  for (const Case& c : cases) {
+    Model model;
+    ASSERT_TRUE(LoadModel(model, *c.data)) << c.name;
+    const Mesh element = model.meshes[0];
+    RadialCopies(model, 0, c.angle, c.count);
+    Mesh& mesh = model.meshes[0];
+    ASSERT_EQ(mesh.vertexCount, element.vertexCount * c.copies) << c.name;
+    ASSERT_EQ(mesh.triangleCount, element.triangleCount * c.copies) << c.name;
+    // copy k of a vertex is the element's vertex turned k steps about y
+    const Point3 p = element.positions[0], q = mesh.positions[size_t(element.vertexCount) * 3];
+    const double turn = 3 * c.angle * M_PI / 180;
+    EXPECT_NEAR(q.x, p.x * std::cos(turn) + p.z * std::sin(turn), 1e-4) << c.name;
+    EXPECT_NEAR(q.z, -p.x * std::sin(turn) + p.z * std::cos(turn), 1e-4) << c.name;
+    weldTolerance = c.tolerance;
+    Weld(model, AllMeshes);
+    EXPECT_LT(mesh.vertexCount, element.vertexCount * c.copies) << c.name << ": neighbours merged";
   }
 }
 

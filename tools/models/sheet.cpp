@@ -395,7 +395,8 @@ int main(int argc, char** argv) {
   for (int a = 2; a + 1 < argc && !usage; a += 2) {
     const std::string option = argv[a];
     if (option == "--panel") {
-      usage = std::sscanf(argv[a + 1], "%dx%d", &panelWidth, &panelHeight) != 2 || panelWidth < 64 || panelHeight < 64;
+      usage = std::sscanf(argv[a + 1], "%dx%d", &panelWidth, &panelHeight) != 2 || panelWidth < 64 ||
+              panelHeight < 64 || panelWidth > 2048 || panelHeight > 2048;
     } else if (option == "--only") {
       usage = std::sscanf(argv[a + 1], "%d", &only) != 1 || only < 1;
     } else {

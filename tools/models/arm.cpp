@@ -7,29 +7,9 @@
 // 0.01 or 0.02), then scales and places; the world sizes quoted below are
 // after that (rail scale 0.025, gripper scale (0.047, 0.037, 0.047) times the
 // part's own factor).
-#include <algorithm>
 #include <cmath>
 
 #include "tools/models/generators.h"
-
-namespace {
-
-// Turns a polygon given in the xy plane the right way round for a face
-// pointing to -z.
-void FaceMinusZ(std::vector<std::array<double, 2>>* outline) {
-  double area = 0;
-  const size_t n = outline->size();
-  for (size_t i = 0; i < n; ++i) {
-    const auto& p = (*outline)[i];
-    const auto& q = (*outline)[(i + 1) % n];
-    area += p[0] * q[1] - q[0] * p[1];
-  }
-  // Seen from -z the x axis points left, so a loop that is counter-
-  // clockwise from there runs clockwise in the xy plane (negative area).
-  if (area > 0) std::reverse(outline->begin(), outline->end());
-}
-
-}  // namespace
 
 // --- Rail ---
 
@@ -198,7 +178,7 @@ AuthoredMesh Hub() {
   MeshBuilder b;
   const BarRing rings[] = {
       // x      half-height  half-depth
-      {0.0, 0.5, 0.85}, {-0.6, 0.5, 0.85}, {-1.3, 0.45, 0.8}, {-1.9, 0.45, 0.8}, {-2.35, 0.42, 0.72}, {-2.6, 0.3, 0.5},
+      {0.0, 0.75, 0.85}, {-0.6, 0.75, 0.85}, {-1.3, 0.7, 0.85}, {-1.9, 0.7, 0.85}, {-2.35, 0.62, 0.75}, {-2.6, 0.4, 0.5},
   };
   std::vector<int> previous;
   for (const BarRing& r : rings) {
@@ -211,43 +191,51 @@ AuthoredMesh Hub() {
 }
 
 // Palm (mesh 2, quarter, 1.2 times): the bar the jaws slide along, 0.45
-// long, 0.08 high and 0.13 deep, at height 1.22.
+// long, 0.13 high and 0.15 deep, at height 1.22, reaching up to the rods
+// from the hub, whose feet sit on two bosses on its top.
 AuthoredMesh Palm() {
   MeshBuilder b;
   const BarRing rings[] = {
       // x      half-height  half-depth
-      {0.0, 0.9, 1.1}, {-0.7, 0.9, 1.1}, {-1.4, 0.9, 1.1}, {-2.1, 0.9, 1.1},
-      {-2.8, 0.9, 1.1}, {-3.4, 0.85, 1.0}, {-3.8, 0.6, 0.7},
+      {0.0, 1.5, 1.35}, {-0.7, 1.5, 1.35}, {-1.4, 1.5, 1.35}, {-2.1, 1.5, 1.35},
+      {-2.8, 1.5, 1.35}, {-3.5, 1.4, 1.25}, {-3.9, 1.0, 0.9},
   };
   std::vector<std::vector<int>> sections;
   for (const BarRing& r : rings) sections.push_back(BarSection(&b, r, 5));
   for (size_t k = 0; k + 1 < sections.size(); ++k) {
     for (int i = 0; i < 4; ++i) {
       const int a = sections[k][i], c = sections[k][i + 1], d = sections[k + 1][i + 1], e = sections[k + 1][i];
-      // Two bolt heads on the front face, over the jaws' track.
-      if ((k == 1 || k == 3) && i == 1) {
+      // The bosses under the rods (x 0.18, z 0.055 in the built claw).
+      if (k == 4 && i == 0) {
         const Vec3 centre = (b.At(a) + b.At(c) + b.At(d) + b.At(e)) * 0.25;
-        b.QuadWithCentre(a, c, d, e, centre + Vec3{0, 0, -0.25});
+        b.QuadWithCentre(a, c, d, e, centre + Vec3{0, 0.25, 0});
+      } else if (k == 4 && i == 3) {
+        const Vec3 centre = (b.At(a) + b.At(c) + b.At(d) + b.At(e)) * 0.25;
+        b.QuadWithCentre(a, c, d, e, centre + Vec3{0, -0.2, 0});
       } else {
         b.Quad(a, c, d, e);
       }
     }
   }
-  b.Fan(b.Add({-4.0, 0, 0}), sections.back(), false);
+  b.Fan(b.Add({-4.1, 0, 0}), sections.back(), false);
   return b.Finish();
 }
 
 // Jaw (mesh 3, mirrored in z only): a finger plate hanging from the palm,
-// its inner face at 0.075 from the axis when open, with a small hook at the
-// tip; 0.1 wide. Outline in the xy plane (x towards the outside of the claw).
+// its inner face at 0.075 from the axis when open (so that, closed by the
+// grip widths of the handling table, it meets the pawn's ball, the
+// bishop's collar, the knight's head, the rook's merlons and the queen's
+// and king's crowns), with a small hook at the tip; 0.1 wide. Outline in the xy plane (x towards the outside of the claw).
 AuthoredMesh Jaw() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> outline = {
+  Outline outline = {
       // x     y
-      {1.4, 0.6},   {-0.6, 0.6},  {-0.6, -0.8}, {-0.85, -1.4}, {-0.85, -4.3}, {-1.25, -4.8},
-      {-1.1, -5.3}, {0.0, -5.4},  {0.75, -4.8}, {0.65, -1.6},  {1.4, -0.6},
+      {0.9, 0.6},   {-0.6, 0.6},  {-0.6, -0.8}, {-0.85, -1.4}, {-0.85, -4.3}, {-1.3, -4.8},
+      {-1.15, -5.3}, {-0.1, -5.4}, {0.35, -4.8}, {0.3, -1.6},  {0.9, -0.6},
   };
-  FaceMinusZ(&outline);
+  // Seen from -z the x axis points left: a face towards -z runs clockwise
+  // in the xy plane.
+  OrientOutline(&outline, false);
   constexpr double kHalfWidth = 4.2;
   std::vector<int> side, plane;
   for (const auto& p : outline) {
@@ -256,21 +244,7 @@ AuthoredMesh Jaw() {
   }
   const int first = b.TriangleCount();
   b.Cap(side, {0, 0, -1});
-  // Two points raise the face a little over its largest triangles.
-  for (int pass = 0; pass < 2; ++pass) {
-    int largest = first;
-    double largestArea = 0;
-    for (int t = first; t < b.TriangleCount(); ++t) {
-      const Triangle& tri = b.TriangleAt(t);
-      const double area = Length(Cross(b.At(tri[1]) - b.At(tri[0]), b.At(tri[2]) - b.At(tri[0])));
-      if (area > largestArea) {
-        largestArea = area;
-        largest = t;
-      }
-    }
-    const Triangle& tri = b.TriangleAt(largest);
-    b.SplitTriangle(largest, (b.At(tri[0]) + b.At(tri[1]) + b.At(tri[2])) * (1.0 / 3) + Vec3{0, 0, -0.3});
-  }
+  b.SplitLargestTriangles(first, 2, {0, 0, -0.3});  // the face rises a little
   const size_t n = side.size();
   for (size_t i = 0; i < n; ++i) b.Quad(side[(i + 1) % n], side[i], plane[i], plane[(i + 1) % n]);
   return b.Finish();

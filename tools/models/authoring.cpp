@@ -1,6 +1,7 @@
 // Mesh construction helpers for the model generators.
 #include "tools/models/authoring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -66,12 +67,29 @@ int MeshBuilder::SplitTriangle(int triangle, Vec3 p) {
   return m;
 }
 
+void MeshBuilder::SplitLargestTriangles(int first, int count, Vec3 offset) {
+  for (int pass = 0; pass < count; ++pass) {
+    int largest = first;
+    double largestArea = -1;
+    for (int t = first; t < TriangleCount(); ++t) {
+      const Triangle& tri = TriangleAt(t);
+      const double area = Length(Cross(At(tri[1]) - At(tri[0]), At(tri[2]) - At(tri[0])));
+      if (area > largestArea) {
+        largestArea = area;
+        largest = t;
+      }
+    }
+    const Triangle& tri = TriangleAt(largest);
+    SplitTriangle(largest, (At(tri[0]) + At(tri[1]) + At(tri[2])) * (1.0 / 3) + offset);
+  }
+}
+
 namespace {
 
 // 2-D coordinates of a point in the plane perpendicular to `normal`.
 struct Planar {
   Vec3 u, v;
-  Planar(Vec3 normal) {
+  explicit Planar(Vec3 normal) {
     const Vec3 n = Normalised(normal);
     const Vec3 helper = std::fabs(n.x) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
     u = Normalised(Cross(helper, n));
@@ -135,34 +153,45 @@ void MeshBuilder::Cap(const std::vector<int>& loop, Vec3 outward) {
   Tri(remaining[0], remaining[1], remaining[2]);
 }
 
+namespace {
+
+// Position of every point of a row along it, from 0 at the first point to
+// 1 at the last (or, closed, back at the first).
+std::vector<double> RowParameters(const MeshBuilder& b, const std::vector<int>& row, bool closed) {
+  const size_t n = row.size();
+  std::vector<double> at(n + 1, 0);
+  for (size_t i = 1; i <= n; ++i) {
+    if (i == n && !closed) break;
+    at[i] = at[i - 1] + Length(b.At(row[i % n]) - b.At(row[i - 1]));
+  }
+  const double total = at[closed ? n : n - 1];
+  for (double& a : at) a /= total;
+  return at;
+}
+
+}  // namespace
+
 void MeshBuilder::Bridge(const std::vector<int>& lower, const std::vector<int>& upper, bool closed) {
   const size_t n = lower.size(), m = upper.size();
   const size_t lowerSteps = closed ? n : n - 1, upperSteps = closed ? m : m - 1;
+  const std::vector<double> s = RowParameters(*this, lower, closed), t = RowParameters(*this, upper, closed);
   size_t i = 0, j = 0;
   while (i < lowerSteps || j < upperSteps) {
-    const int a = lower[i % n], b = upper[j % m];
-    bool advanceLower;
-    if (i == lowerSteps) {
-      advanceLower = false;
-    } else if (j == upperSteps) {
-      advanceLower = true;
-    } else {
-      const double viaLower = Length(At(lower[(i + 1) % n]) - At(b));
-      const double viaUpper = Length(At(upper[(j + 1) % m]) - At(a));
-      advanceLower = viaLower <= viaUpper;
-    }
+    const int a = lower[i % n], c = upper[j % m];
+    // Advance along the row whose next point comes first by the share of
+    // its length, so the triangles follow both rows without crossing.
+    const bool advanceLower = j == upperSteps || (i < lowerSteps && s[i + 1] <= t[j + 1]);
     if (advanceLower) {
-      Tri(a, lower[(i + 1) % n], b);
+      Tri(a, lower[(i + 1) % n], c);
       ++i;
     } else {
-      Tri(a, upper[(j + 1) % m], b);
+      Tri(a, upper[(j + 1) % m], c);
       ++j;
     }
   }
 }
 
-void AddBoxUnion(MeshBuilder* builder, const std::vector<double> lines[3], bool (*filled)(int i, int j, int k),
-                 std::vector<int>* corner) {
+void AddBoxUnion(MeshBuilder* builder, const std::vector<double> lines[3], bool (*filled)(int i, int j, int k)) {
   const int n[3] = {int(lines[0].size()), int(lines[1].size()), int(lines[2].size())};
   std::vector<int> vertex(size_t(n[0]) * n[1] * n[2], -1);
   auto solid = [&](int i, int j, int k) {
@@ -206,7 +235,17 @@ void AddBoxUnion(MeshBuilder* builder, const std::vector<double> lines[3], bool 
       }
     }
   }
-  if (corner) *corner = vertex;
+}
+
+void OrientOutline(Outline* outline, bool counterClockwise) {
+  double area = 0;
+  const size_t n = outline->size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto& p = (*outline)[i];
+    const auto& q = (*outline)[(i + 1) % n];
+    area += p[0] * q[1] - q[0] * p[1];
+  }
+  if ((area > 0) != counterClockwise) std::reverse(outline->begin(), outline->end());
 }
 
 void SuperEllipse(double a, double b, double exponent, double t, double* u, double* v) {
@@ -214,10 +253,4 @@ void SuperEllipse(double a, double b, double exponent, double t, double* u, doub
   const double e = 2.0 / exponent;
   *u = a * (c < 0 ? -1 : 1) * std::pow(std::fabs(c), e);
   *v = b * (s < 0 ? -1 : 1) * std::pow(std::fabs(s), e);
-}
-
-Vec3 RotateAboutY(Vec3 p, double degrees) {
-  const double r = degrees * M_PI / 180.0;
-  const double c = std::cos(r), s = std::sin(r);
-  return {c * p.x + s * p.z, p.y, -s * p.x + c * p.z};
 }

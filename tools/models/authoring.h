@@ -10,7 +10,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <vector>
 
 struct Vec3 {
@@ -58,8 +57,8 @@ class MeshBuilder {
 
   // Quads between two rows of equal length: (lower[i], lower[i+1],
   // upper[i+1], upper[i]); with `closed` the last joins back to the first.
-  // Counter-clockwise from outside when the rows run counter-clockwise
-  // around the outward direction seen with `upper` above `lower`.
+  // They face the viewer who sees `upper` above `lower` and both rows
+  // running from left to right.
   void Band(const std::vector<int>& lower, const std::vector<int>& upper, bool closed);
 
   // Triangles (centre, loop[i], loop[i+1]); with `closed` also the last
@@ -71,10 +70,11 @@ class MeshBuilder {
   // plane perpendicular to it. Gives loop.size() - 2 triangles.
   void Cap(const std::vector<int>& loop, Vec3 outward);
 
-  // Joins two rows of different lengths with triangles, always advancing
-  // along the row whose next step is shorter (the rows run in the same
-  // direction, lower below upper as in Band). Gives |lower| + |upper| - 2
-  // triangles for open rows, |lower| + |upper| for closed ones.
+  // Joins two rows of different lengths with triangles, advancing along the
+  // row whose next point lies earlier by its share of the row's length (the
+  // rows run in the same direction, lower below upper as in Band). Gives
+  // |lower| + |upper| - 2 triangles for open rows, |lower| + |upper| for
+  // closed ones.
   void Bridge(const std::vector<int>& lower, const std::vector<int>& upper, bool closed);
 
   // Inserts a new vertex at p inside the quad (a, b, c, d), replacing the
@@ -85,9 +85,13 @@ class MeshBuilder {
   // vertex and two triangles more.
   int SplitTriangle(int triangle, Vec3 p);
 
+  // Splits the largest of the triangles from `first` on, `count` times,
+  // each at its centre moved by `offset`: how the flat end faces of a few
+  // meshes make up their vertex counts.
+  void SplitLargestTriangles(int first, int count, Vec3 offset);
+
   Vec3& At(int index) { return mesh_.positions[index]; }
   const Vec3& At(int index) const { return mesh_.positions[index]; }
-  int VertexCount() const { return int(mesh_.positions.size()); }
   int TriangleCount() const { return int(mesh_.triangles.size()); }
   const Triangle& TriangleAt(int index) const { return mesh_.triangles[index]; }
 
@@ -99,19 +103,20 @@ class MeshBuilder {
 
 // --- Shape helpers used by several models ---
 
+// A polygon in a plane, as (u, v) pairs.
+using Outline = std::vector<std::array<double, 2>>;
+
+// Turns the outline so that it runs counter-clockwise in its (u, v) plane
+// (u to the right, v up), or clockwise when `counterClockwise` is false.
+void OrientOutline(Outline* outline, bool counterClockwise);
+
 // The surface of a union of boxes on a rectilinear grid: lines[a] holds the
 // grid coordinates along axis a (increasing), filled(i, j, k) says whether
 // the cell between lines i..i+1, j..j+1, k..k+1 is solid. Every face between
 // a solid cell and an empty one (or the outside) becomes a quad; grid points
-// are shared, so the result is closed. Returns the vertex of each used grid
-// point through `corner` when given (index i + nx (j + ny k), -1 unused).
-void AddBoxUnion(MeshBuilder* builder, const std::vector<double> lines[3], bool (*filled)(int i, int j, int k),
-                 std::vector<int>* corner = nullptr);
+// are shared, so the result is closed.
+void AddBoxUnion(MeshBuilder* builder, const std::vector<double> lines[3], bool (*filled)(int i, int j, int k));
 
-// Point on an ellipse-like superellipse of half-sizes (a, b) at angle t
-// (radians), exponent 2 for an ellipse, larger for a rounder rectangle.
+// Point (u, v) on the superellipse of half-sizes (a, b) at angle t
+// (radians): an ellipse for exponent 2, squarer for larger exponents.
 void SuperEllipse(double a, double b, double exponent, double t, double* u, double* v);
-
-// Rotates p about the y axis by `degrees` (counter-clockwise seen from +y,
-// the sense of glRotatef).
-Vec3 RotateAboutY(Vec3 p, double degrees);

@@ -25,21 +25,11 @@ namespace {
 
 // --- Helpers ---
 
-// Turns a closed loop given as (z, y) pairs so that it runs counter-
-// clockwise seen from -x, where z points right: then a band from it towards
-// -x faces outwards.
-void FacingMinusX(std::vector<std::array<double, 2>>* loop) {
-  double area = 0;
-  const size_t n = loop->size();
-  for (size_t i = 0; i < n; ++i) {
-    const auto& p = (*loop)[i];
-    const auto& q = (*loop)[(i + 1) % n];
-    area += p[0] * q[1] - q[0] * p[1];
-  }
-  if (area < 0) std::reverse(loop->begin(), loop->end());
-}
+// A closed loop given as (z, y) pairs that runs counter-clockwise seen
+// from -x (where z points right) faces outwards when banded towards -x.
+void FacingMinusX(Outline* loop) { OrientOutline(loop, true); }
 
-std::vector<int> AddLoopAtX(MeshBuilder* b, const std::vector<std::array<double, 2>>& loop, double x,
+std::vector<int> AddLoopAtX(MeshBuilder* b, const Outline& loop, double x,
                             double dz = 0, double dy = 0, double scale = 1) {
   double cz = 0, cy = 0;
   for (const auto& p : loop) {
@@ -53,25 +43,6 @@ std::vector<int> AddLoopAtX(MeshBuilder* b, const std::vector<std::array<double,
   return ring;
 }
 
-// Splits the largest triangles among those from `first` on, each with a
-// point at its centre moved by `offset`: a vertex and two triangles each.
-void RaiseLargestTriangles(MeshBuilder* b, int first, int count, Vec3 offset) {
-  for (int pass = 0; pass < count; ++pass) {
-    int largest = first;
-    double largestArea = -1;
-    for (int t = first; t < b->TriangleCount(); ++t) {
-      const Triangle& tri = b->TriangleAt(t);
-      const double area = Length(Cross(b->At(tri[1]) - b->At(tri[0]), b->At(tri[2]) - b->At(tri[0])));
-      if (area > largestArea) {
-        largestArea = area;
-        largest = t;
-      }
-    }
-    const Triangle& tri = b->TriangleAt(largest);
-    b->SplitTriangle(largest, (b->At(tri[0]) + b->At(tri[1]) + b->At(tri[2])) * (1.0 / 3) + offset);
-  }
-}
-
 // --- Body ---
 
 // Cross-sections from the tail to the nose; each lists (x, y) from the top
@@ -79,7 +50,7 @@ void RaiseLargestTriangles(MeshBuilder* b, int first, int count, Vec3 offset) {
 // bottom centre.
 struct BodySlice {
   double z;
-  std::vector<std::array<double, 2>> points;
+  Outline points;
 };
 
 // clang-format off
@@ -101,8 +72,8 @@ const BodySlice kBody[] = {
     {4.9,   {{0, 0.1}, {1.05, 0.0}, {1.3, -0.9}, {1.3, -1.6}, {1.2, -2.2}, {0, -2.35}}},
     {6.4,   {{0, -0.15}, {0.95, -0.25}, {1.15, -1.1}, {1.0, -2.1}, {0, -2.25}}},                        // between the front wheels
     {7.9,   {{0, -0.45}, {0.8, -0.55}, {1.0, -1.3}, {0.8, -2.05}, {0, -2.15}}},
-    {9.4,   {{0, -0.8}, {0.65, -0.9}, {0.8, -1.45}, {0.6, -1.95}, {0, -2.05}}},
-    {10.6,  {{0, -1.05}, {0.45, -1.15}, {0.55, -1.55}, {0.4, -1.9}, {0, -1.95}}},
+    {9.4,   {{0, -0.8}, {0.65, -0.9}, {0.8, -1.45}, {0.6, -2.05}, {0, -2.15}}},
+    {10.6,  {{0, -1.05}, {0.45, -1.15}, {0.55, -1.6}, {0.4, -2.05}, {0, -2.2}}},   // resting on the wing
 };
 // clang-format on
 const Vec3 kTailTip = {0, -1.4, -11.5};
@@ -129,10 +100,11 @@ AuthoredMesh Body() {
 
 // The flat floor under the car, from the front of the sidepods to the
 // diffuser, reaching 0.3 past the sidepods: a side profile (z, y) lofted
-// outwards from the centre, its outer edge rounded over four points.
+// outwards from the centre in six sections; its outer edge face carries
+// four more points for the vertex count.
 AuthoredMesh Floor() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> profile = {
+  Outline profile = {
       // z     y
       {4.6, -2.36}, {0.0, -2.36}, {-6.5, -2.36}, {-9.6, -2.0},
       {-9.6, -2.3}, {-6.5, -2.66}, {0.0, -2.66}, {4.6, -2.6},
@@ -142,13 +114,19 @@ AuthoredMesh Floor() {
   const double shrink[] = {1, 1, 1, 1, 0.99, 0.97};
   std::vector<int> previous;
   for (int k = 0; k < 6; ++k) {
-    const std::vector<int> ring = AddLoopAtX(&b, profile, xs[k], 0, 0, shrink[k]);
+    // Beside the gearbox the floor stops short of the rear tyres (their
+    // inner faces are at x = 3.0 from z = -7.8 back).
+    Outline section = profile;
+    if (xs[k] < -2.7) {
+      for (auto& p : section) p[0] = std::max(p[0], -7.4);
+    }
+    const std::vector<int> ring = AddLoopAtX(&b, section, xs[k], 0, 0, shrink[k]);
     if (!previous.empty()) b.Band(previous, ring, true);
     previous = ring;
   }
   const int first = b.TriangleCount();
   b.Cap(previous, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 4, {-0.1, 0, 0});
+  b.SplitLargestTriangles(first, 4, {-0.1, 0, 0});
   return b.Finish();
 }
 
@@ -158,20 +136,21 @@ AuthoredMesh Floor() {
 // between them, from the centre line out to the tip, which rises a little.
 AuthoredMesh FrontWing() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> section = {
-      // z     y
-      {12.3, -2.5},  {12.1, -2.7}, {11.6, -2.8}, {11.0, -2.8}, {10.5, -2.7},  // main plane, underside
-      {10.2, -2.6},  {9.9, -2.3},  {9.7, -2.0},  {9.6, -1.7},                 // flap, underside
-      {9.8, -1.6},   {10.1, -1.8}, {10.5, -2.1}, {10.8, -2.3},                // flap, top
-      {11.1, -2.5},  {11.5, -2.5}, {11.9, -2.4}, {12.2, -2.4}, {12.4, -2.4},  // main plane, top
+  Outline section = {
+      // z     y  (on the 0.1 grid of the encoding)
+      {12.4, -2.5},                                                                  // leading edge
+      {12.2, -2.7}, {11.8, -2.8}, {11.5, -2.8}, {11.2, -2.8}, {10.7, -2.7}, {10.3, -2.5},  // underside
+      {10.0, -2.2}, {9.8, -1.9},  {9.7, -1.7},                                       // flap, rising
+      {9.9, -1.7},  {10.2, -1.9}, {10.5, -2.1}, {10.9, -2.3},                        // top of the flap
+      {11.3, -2.4}, {11.8, -2.4}, {12.1, -2.4}, {12.3, -2.4},                        // top
   };
   FacingMinusX(&section);
   const std::vector<int> centre = AddLoopAtX(&b, section, 0);
-  const std::vector<int> tip = AddLoopAtX(&b, section, -5.4, -0.25, 0.15, 0.95);
+  const std::vector<int> tip = AddLoopAtX(&b, section, -5.2, -0.2, 0.1);
   b.Band(centre, tip, true);
   const int first = b.TriangleCount();
   b.Cap(tip, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 8, {-0.1, 0, 0});
+  b.SplitLargestTriangles(first, 8, {0, 0, 0});
   return b.Finish();
 }
 
@@ -179,9 +158,9 @@ AuthoredMesh FrontWing() {
 // sections from the centre to the end plate.
 AuthoredMesh RearWing() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> section = {
+  Outline section = {
       // z      y
-      {-10.55, 1.5}, {-11.3, 1.8}, {-12.35, 1.6}, {-11.3, 1.25},
+      {-10.8, 1.6}, {-11.6, 2.0}, {-12.7, 1.8}, {-11.7, 1.3},
   };
   FacingMinusX(&section);
   const double xs[] = {0, -0.5, -1.0, -1.5, -2.0, -2.5, -3.0, -3.3};
@@ -195,7 +174,7 @@ AuthoredMesh RearWing() {
   }
   const int first = b.TriangleCount();
   b.Cap(previous, {-1, 0, 0});
-  RaiseLargestTriangles(&b, first, 4, {-0.1, 0, 0});
+  b.SplitLargestTriangles(first, 4, {0, 0, 0});
   return b.Finish();
 }
 
@@ -203,7 +182,8 @@ AuthoredMesh RearWing() {
 // inner), open along its narrow edges.
 AuthoredMesh EndPlate() {
   MeshBuilder b;
-  const double outline[4][2] = {{-10.3, -1.0}, {-12.6, -0.8}, {-12.6, 2.2}, {-10.3, 2.0}};  // (z, y)
+  // (z, y): clear of the rear tyres, which reach back to z = -10.7.
+  const double outline[4][2] = {{-10.8, -0.4}, {-12.8, -0.2}, {-12.8, 2.3}, {-10.8, 2.2}};
   std::vector<int> outer, inner;
   for (const auto& p : outline) {
     outer.push_back(b.Add({-3.5, p[1], p[0]}));
@@ -219,7 +199,7 @@ AuthoredMesh EndPlate() {
 // wing, its outline on the mirror plane and a narrow side face.
 AuthoredMesh Pylon() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> outline = {
+  Outline outline = {
       // z      y
       {-10.3, -0.85}, {-11.5, -1.0}, {-12.0, -0.5}, {-11.9, 1.45}, {-11.1, 1.5}, {-10.8, 0.4}, {-10.45, -0.2},
   };
@@ -239,7 +219,7 @@ AuthoredMesh Pylon() {
 // three columns by four rows, its centre column on the mirror plane.
 AuthoredMesh Helmet() {
   MeshBuilder b;
-  constexpr double kCentreZ = 0.55, kHalfLength = 0.75, kHalfWidth = 0.6, kBase = 0.1, kTop = 0.95;
+  constexpr double kCentreZ = 0.6, kHalfLength = 0.85, kHalfWidth = 0.7, kBase = -0.2, kTop = 0.9;
   std::vector<std::vector<int>> rows;
   for (int r = 0; r < 4; ++r) {
     const double v = -1 + 2.0 * r / 3;  // rear to front
@@ -260,8 +240,8 @@ AuthoredMesh Helmet() {
 // Headlight: a lens like a flattened egg on the nose tip and the grey
 // housing behind it, both halves whose section on the mirror plane is an
 // ellipse of ten points.
-std::vector<std::array<double, 2>> Ellipse(double cz, double cy, double rz, double ry, int points) {
-  std::vector<std::array<double, 2>> loop;
+Outline Ellipse(double cz, double cy, double rz, double ry, int points) {
+  Outline loop;
   for (int i = 0; i < points; ++i) {
     const double a = 2 * M_PI * i / points;
     loop.push_back({cz + rz * std::cos(a), cy + ry * std::sin(a)});

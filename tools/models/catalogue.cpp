@@ -17,7 +17,7 @@ const std::vector<AssemblyStep> kCarAssembly = {
 
 const std::vector<ModelSpec> kCatalogue = {
     // name, symbol, summary, encoding, meshes (vertices/triangles), generator, assembly, closed meshes
-    {"blob", "kBlobModelData", "rounded blob about 24 units across", Encoding::Fixed8, {{58, 112}}, MakeBlob,
+    {"blob", "kBlobModelData", "rounded blob about 23 units across", Encoding::Fixed8, {{58, 112}}, MakeBlob,
      {{S::Weld, kAllMeshes, 0.1, 0, 0}}, {0}},
     {"car", "kCarModelData", "half of an open-wheel racing car (x <= 0), nose towards +z", Encoding::Fixed8,
      {{127, 212}, {52, 94}, {44, 68}, {36, 66}, {12, 12}, {14, 6}, {10, 8}, {8, 4}, {10, 11}, {16, 20}, {13, 14}},
@@ -29,7 +29,7 @@ const std::vector<ModelSpec> kCatalogue = {
      {{S::Translate, 0, -4.524, 6.58, 0}, {S::Mirror, 0, X, 0, 0}, {S::Weld, kAllMeshes, 0.01, 0, 0}}, {0}},
     {"post", "kPostModelData", "half of a slender lamp post (z <= 0)", Encoding::Fixed8, {{43, 54}}, MakePost,
      {{S::Mirror, kAllMeshes, Z, 0, 0}}, {}},
-    {"hexring", "kHexRingModelData", "a flat hexagonal ring with a bar out to the mirror plane",
+    {"hexring", "kHexRingModelData", "a flat hexagonal ring with a bar reaching over the mirror plane",
      Encoding::Fixed8, {{32, 62}}, MakeHexRing, {{S::Mirror, kAllMeshes, X, 0, 0}}, {}},
     {"jack", "kJackModelData", "half of three crossed bars", Encoding::Fixed8, {{32, 60}}, MakeJack,
      {{S::Mirror, kAllMeshes, X, 0, 0}}, {0}},

@@ -45,11 +45,11 @@ const ProfilePoint kRookProfile[] = {
     {0.0, 34.0},    // centre of the recess floor (on the axis)
     {24.0, 34.0},   // recess floor edge
     {26.5, 40.0},   // rim, inner edge
-    {35.0, 40.0},   // rim, outer edge: the merlons rise from here
-    {35.5, 30.0},   // top of the crenellated block
-    {33.0, 15.0},   // collar below it
-    {27.5, 6.0},    // neck
-    {28.5, -35.0},  // body
+    {36.0, 40.0},   // rim, outer edge: the merlons rise from here
+    {36.5, 30.0},   // top of the crenellated block
+    {34.5, 16.0},   // collar below it
+    {29.0, 7.0},    // neck
+    {30.0, -35.0},  // body
     {33.5, -68.0},  // widening into the base
     {40.5, -80.5},  // lip resting on the base's top edge
     {37.5, -88.0},  // skirt inside the base
@@ -59,22 +59,22 @@ constexpr int kRookPoints = 12;
 constexpr int kRimInner = 2, kRimOuter = 3;         // the rim step the merlon grows from
 constexpr int kMiddleFirst = 2, kMiddleLast = 6;    // profile points with a mid-element column
 constexpr double kElementDegrees = 45.0;            // eight elements around
-constexpr double kMerlonTop = 58.0;
+constexpr double kMerlonDegrees = 29.0;             // the merlon's share, the crenel has the rest
+constexpr double kMerlonTop = 53.0;
 
 }  // namespace
 
 AuthoredModel MakeRookElement() {
   MeshBuilder b;
   // Columns at the element's two seams (0 and 45 degrees) and, for the top
-  // part, at its middle; the merlon fills the first half, the crenel the
-  // second. The axis points are shared by both seams.
+  // part, where the merlon ends; the crenel fills the rest. The axis points are shared by both seams.
   std::vector<int> a(kRookPoints), s(kRookPoints), m(kRookPoints, -1);
   for (int p = 0; p < kRookPoints; ++p) {
     const Vec3 point = Around(kRookProfile[p].r, kRookProfile[p].y, 0);
     a[p] = b.Add(point);
     s[p] = kRookProfile[p].r == 0 ? a[p] : b.Add(TurnedCopy(point, kElementDegrees));
     if (p >= kMiddleFirst && p <= kMiddleLast) {
-      m[p] = b.Add(Around(kRookProfile[p].r, kRookProfile[p].y, kElementDegrees / 2));
+      m[p] = b.Add(Around(kRookProfile[p].r, kRookProfile[p].y, kMerlonDegrees));
     }
   }
   // The profile runs from the top down, so (column, next column) bands

@@ -22,97 +22,88 @@ constexpr double kBackZ = 1.425;    // the plane where front and back meet
 
 enum class Part { Torso, ArmZone, Armpit, Shoulder, Neck, Head };
 
-// One horizontal slice: the torso's (or neck's or head's) half-width and
-// front depth, the front-centre depth (nose, chin, chest), and where the
-// upper arm stands at this height.
+// One horizontal slice. Torso, neck and head: the half-width and front depth
+// of the front quarter-ellipse and the depth of its centre point (sternum,
+// chin, nose). The arm zone adds the upper arm's centre and radius; the
+// shoulder also bulges the crease between arm and chest by `detail` (a
+// negative value is the crease of the armpit). For the head, `detail`
+// scales the depth of the point next to the centre (eye sockets, brow) and
+// `ear` pushes the side out.
 struct Slice {
   double y;
   Part part;
-  double halfWidth, depth, centreDepth;  // torso / neck / head
-  double armX, armRadius;                // upper arm centre and radius
+  double halfWidth, depth, centreDepth;
+  double armX, armRadius;
+  double detail, ear;
 };
 
 // clang-format off
 const Slice kSlices[] = {
-    //   y     part            width  depth  centre  arm x  arm r
-    {-6.58, Part::Torso,      3.40,  2.05,  1.95,   0,     0},     // hips, standing on the tile
-    {-6.05, Part::Torso,      3.42,  2.10,  2.00,   0,     0},
-    {-5.45, Part::Torso,      3.33,  2.06,  1.98,   0,     0},
-    {-4.85, Part::Torso,      3.14,  1.98,  1.92,   0,     0},     // above the hip bones
-    {-4.25, Part::Torso,      2.94,  1.92,  1.88,   0,     0},
-    {-3.65, Part::Torso,      2.82,  1.90,  1.88,   0,     0},     // waist
-    {-3.05, Part::Torso,      2.80,  1.92,  1.92,   0,     0},
-    {-2.50, Part::Torso,      2.82,  1.96,  1.98,   0,     0},
-    {-2.00, Part::Torso,      2.85,  2.00,  2.04,   0,     0},
-    {-1.50, Part::ArmZone,    2.84,  2.05,  2.10,   3.80,  0.74},  // arm cut off above the elbow
-    {-0.95, Part::ArmZone,    2.85,  2.10,  2.18,   3.81,  0.76},
-    {-0.40, Part::ArmZone,    2.86,  2.16,  2.28,   3.82,  0.78},
-    {0.15,  Part::ArmZone,    2.87,  2.22,  2.40,   3.83,  0.80},  // lower ribs
-    {0.70,  Part::ArmZone,    2.88,  2.28,  2.52,   3.84,  0.82},
-    {1.25,  Part::ArmZone,    2.88,  2.33,  2.62,   3.85,  0.84},  // chest
-    {1.80,  Part::ArmZone,    2.88,  2.36,  2.66,   3.86,  0.86},
-    {2.35,  Part::ArmZone,    2.87,  2.36,  2.64,   3.86,  0.88},
-    {2.90,  Part::Armpit,     2.90,  2.34,  2.58,   3.84,  0.90},  // arm meets the torso
-    {3.45,  Part::Shoulder,   3.00,  2.30,  2.50,   3.78,  0.94},
-    {3.95,  Part::Shoulder,   3.02,  2.24,  2.40,   3.70,  0.96},
-    {4.40,  Part::Shoulder,   2.98,  2.14,  2.28,   3.60,  0.966}, // widest: deltoids
-    {4.80,  Part::Shoulder,   2.80,  2.00,  2.14,   3.45,  0.93},
-    {5.15,  Part::Shoulder,   2.45,  1.80,  1.98,   3.20,  0.82},
-    {5.45,  Part::Shoulder,   1.85,  1.55,  1.80,   2.70,  0.62},  // top of the shoulders
-    {5.75,  Part::Neck,       1.28,  1.30,  1.40,   0,     0},
-    {6.10,  Part::Neck,       1.16,  1.28,  1.36,   0,     0},
-    {6.45,  Part::Neck,       1.14,  1.32,  1.34,   0,     0},
-    {6.80,  Part::Neck,       1.22,  1.50,  1.46,   0,     0},     // under the jaw
-    {7.10,  Part::Head,       1.45,  1.95,  2.10,   0,     0},     // chin
-    {7.45,  Part::Head,       1.58,  2.05,  2.00,   0,     0},     // mouth
-    {7.80,  Part::Head,       1.66,  2.12,  2.12,   0,     0},
-    {8.15,  Part::Head,       1.72,  2.18,  2.48,   0,     0},     // nose tip
-    {8.50,  Part::Head,       1.76,  2.22,  2.30,   0,     0},     // eyes
-    {8.85,  Part::Head,       1.79,  2.24,  2.30,   0,     0},     // brow
-    {9.25,  Part::Head,       1.80,  2.20,  2.18,   0,     0},     // forehead
-    {9.65,  Part::Head,       1.76,  2.10,  2.06,   0,     0},
-    {10.05, Part::Head,       1.62,  1.90,  1.86,   0,     0},
-    {10.45, Part::Head,       1.34,  1.56,  1.52,   0,     0},
-    {10.80, Part::Head,       0.80,  0.96,  0.92,   0,     0},     // crown
+    //   y     part            width  depth  centre  arm x  arm r  detail  ear
+    {-6.58, Part::Torso,      3.38,  2.00,  1.90,   0,     0,     0,      0},  // hips, standing on the tile
+    {-6.05, Part::Torso,      3.42,  2.05,  1.95,   0,     0,     0,      0},
+    {-5.45, Part::Torso,      3.34,  2.02,  1.94,   0,     0,     0,      0},
+    {-4.85, Part::Torso,      3.12,  1.95,  1.90,   0,     0,     0,      0},  // above the hip bones
+    {-4.25, Part::Torso,      2.90,  1.88,  1.86,   0,     0,     0,      0},
+    {-3.65, Part::Torso,      2.76,  1.86,  1.88,   0,     0,     0,      0},  // waist
+    {-3.05, Part::Torso,      2.74,  1.88,  1.94,   0,     0,     0,      0},
+    {-2.50, Part::Torso,      2.75,  1.93,  2.02,   0,     0,     0,      0},
+    {-2.00, Part::Torso,      2.76,  1.98,  2.10,   0,     0,     0,      0},
+    {-1.50, Part::ArmZone,    2.74,  2.04,  2.18,   3.76,  0.70,  0,      0},  // arm cut off above the elbow
+    {-0.95, Part::ArmZone,    2.75,  2.10,  2.26,   3.76,  0.72,  0,      0},
+    {-0.40, Part::ArmZone,    2.76,  2.16,  2.36,   3.76,  0.74,  0,      0},
+    {0.15,  Part::ArmZone,    2.77,  2.22,  2.46,   3.76,  0.75,  0,      0},  // lower ribs
+    {0.70,  Part::ArmZone,    2.78,  2.28,  2.56,   3.76,  0.76,  0,      0},
+    {1.25,  Part::ArmZone,    2.78,  2.33,  2.64,   3.76,  0.78,  0,      0},  // chest
+    {1.80,  Part::ArmZone,    2.78,  2.36,  2.68,   3.76,  0.79,  0,      0},
+    {2.35,  Part::ArmZone,    2.78,  2.36,  2.66,   3.76,  0.80,  0,      0},
+    {2.90,  Part::Armpit,     2.80,  2.34,  2.60,   3.74,  0.82,  0,      0},  // arm meets the torso
+    {3.45,  Part::Shoulder,   2.86,  2.30,  2.52,   3.70,  0.86,  -0.10,  0},
+    {3.95,  Part::Shoulder,   2.90,  2.24,  2.42,   3.66,  0.90,  -0.06,  0},
+    {4.40,  Part::Shoulder,   2.88,  2.14,  2.30,   3.62,  0.94,  -0.02,  0},  // widest: deltoids
+    {4.80,  Part::Shoulder,   2.78,  2.00,  2.16,   3.52,  0.90,  0.04,   0},
+    {5.10,  Part::Shoulder,   2.55,  1.82,  2.00,   3.32,  0.80,  0.08,   0},  // top of the shoulders
+    {5.35,  Part::Shoulder,   2.10,  1.62,  1.82,   2.84,  0.62,  0.10,   0},
+    {5.62,  Part::Shoulder,   1.55,  1.40,  1.58,   2.05,  0.45,  0.10,   0},  // trapezius
+    {5.90,  Part::Neck,       1.26,  1.30,  1.40,   0,     0,     0,      0},
+    {6.25,  Part::Neck,       1.14,  1.26,  1.32,   0,     0,     0,      0},
+    {6.55,  Part::Neck,       1.14,  1.32,  1.30,   0,     0,     0,      0},
+    {6.85,  Part::Head,       1.24,  1.55,  1.45,   0,     0,     1.0,    0},  // under the jaw
+    {7.15,  Part::Head,       1.42,  1.90,  2.05,   0,     0,     1.0,    0},  // chin
+    {7.45,  Part::Head,       1.52,  2.00,  1.95,   0,     0,     1.0,    0},  // mouth
+    {8.15,  Part::Head,       1.60,  2.08,  2.46,   0,     0,     1.0,    0.26}, // nose tip, ears
+    {8.50,  Part::Head,       1.62,  2.12,  2.24,   0,     0,     0.93,   0.28}, // eye sockets
+    {8.85,  Part::Head,       1.63,  2.14,  2.26,   0,     0,     1.04,   0.12}, // brow
+    {9.25,  Part::Head,       1.62,  2.10,  2.16,   0,     0,     1.0,    0},  // forehead
+    {9.65,  Part::Head,       1.56,  2.00,  2.04,   0,     0,     1.0,    0},
+    {10.05, Part::Head,       1.42,  1.82,  1.84,   0,     0,     1.0,    0},
+    {10.45, Part::Head,       1.16,  1.48,  1.50,   0,     0,     1.0,    0},
+    {10.80, Part::Head,       0.70,  0.90,  0.88,   0,     0,     1.0,    0},  // crown
 };
 // clang-format on
 constexpr int kSliceCount = int(sizeof kSlices / sizeof kSlices[0]);
 
-// Points per slice: across the flat back, around the front quarter-ellipse,
-// and around the upper arm's front half.
-int BackPoints(Part part) {
-  switch (part) {
-    case Part::Torso: return 3;
-    case Part::ArmZone: case Part::Armpit: return 3;
-    case Part::Shoulder: return 3;
-    case Part::Neck: return 3;
-    case Part::Head: return 4;
-  }
-  return 3;
-}
-int FrontPoints(Part part) {
-  switch (part) {
-    case Part::Torso: return 7;
-    case Part::ArmZone: case Part::Armpit: return 7;
-    case Part::Shoulder: return 6;
-    case Part::Neck: return 5;
-    case Part::Head: return 6;
-  }
-  return 6;
-}
-constexpr int kArmFrontPoints = 5;  // around the arm's front half, ends included
-constexpr int kArmBackPoints = 2;   // across the arm's flat back, ends excluded
-constexpr double kChestStart = 0.3; // where the chest leaves the shoulder's arm, 0 side .. 1 centre
+// Points per slice across the flat back (back centre included, side
+// excluded) and round the front quarter-ellipse (side and centre included).
+int BackPoints(Part part) { return part == Part::Neck ? 2 : part == Part::Head ? 4 : 3; }
+int FrontPoints(Part part) { return part == Part::Neck ? 5 : part == Part::Head ? 6 : 7; }
+constexpr int kArmFrontPoints = 5;   // round the arm's front half, ends included
+constexpr int kArmBackPoints = 2;    // across the arm's flat back, ends excluded
+constexpr int kShoulderBack = 4;     // across a shoulder slice's back, side excluded
+const double kChestSteps[] = {0.38, 0.62, 0.83, 1.0};  // chest points of a shoulder slice
+constexpr int kPaddingPoints = 5;    // extra points in the flat underside, for the vertex count
 
 // The front quarter-ellipse from the side (t = 0) to the centre (t = 1).
 Vec3 FrontPoint(const Slice& s, double t) {
-  const double a = t * M_PI / 2;
-  // A slightly squared ellipse, except the very centre, whose depth is set
-  // per slice (sternum, nose, chin).
   double u, v;
-  SuperEllipse(s.halfWidth, s.depth, 2.3, a, &v, &u);  // u across, v in depth
-  const double depth = t >= 1 ? s.centreDepth : u;
-  return {v < 1e-9 ? 0.0 : v, s.y, kBackZ - depth};
+  SuperEllipse(s.halfWidth, s.depth, 2.3, t * M_PI / 2, &v, &u);  // v across, u in depth
+  double depth = t >= 1 ? s.centreDepth : u;
+  double x = t >= 1 ? 0.0 : v;
+  if (s.part == Part::Head) {
+    if (t > 0.7 && t < 1) depth *= s.detail;
+    if (t < 0.3) x += s.ear * (1 - t / 0.3);
+  }
+  return {x, s.y, kBackZ - depth};
 }
 
 // Half loop of a torso, neck or head slice from the back centre across the
@@ -120,9 +111,15 @@ Vec3 FrontPoint(const Slice& s, double t) {
 std::vector<Vec3> TorsoLoop(const Slice& s) {
   std::vector<Vec3> loop;
   const int back = BackPoints(s.part), front = FrontPoints(s.part);
-  for (int i = 0; i < back; ++i) loop.push_back({s.halfWidth * i / back, s.y, kBackZ});
+  const double side = FrontPoint(s, 0).x;
+  for (int i = 0; i < back; ++i) loop.push_back({side * i / back, s.y, kBackZ});
   for (int i = 0; i < front; ++i) loop.push_back(FrontPoint(s, double(i) / (front - 1)));
   return loop;
+}
+
+// A point on the front half of the upper arm, angle 0 at its outer edge.
+Vec3 ArmPoint(const Slice& s, double angle) {
+  return {s.armX + s.armRadius * std::cos(angle), s.y, kBackZ - s.armRadius * 1.05 * std::sin(angle)};
 }
 
 // Loop round the upper arm from its inner edge on the back plane, across its
@@ -132,29 +129,21 @@ std::vector<Vec3> ArmLoop(const Slice& s) {
   const double inner = s.armX - s.armRadius, outer = s.armX + s.armRadius;
   loop.push_back({inner, s.y, kBackZ});
   for (int i = 1; i <= kArmBackPoints; ++i) loop.push_back({inner + (outer - inner) * i / (kArmBackPoints + 1), s.y, kBackZ});
-  for (int i = 0; i + 1 < kArmFrontPoints; ++i) {
-    const double a = M_PI * i / (kArmFrontPoints - 1);
-    loop.push_back({s.armX + s.armRadius * std::cos(a), s.y, kBackZ - s.armRadius * 1.05 * std::sin(a)});
-  }
+  for (int i = 0; i + 1 < kArmFrontPoints; ++i) loop.push_back(ArmPoint(s, M_PI * i / (kArmFrontPoints - 1)));
   return loop;
 }
 
-// Shoulder slice: the torso's back runs on into the arm's back, then the
-// loop goes round the arm's front, dips into the armpit groove and follows
-// the chest to the front centre.
+// Shoulder slice: the back runs out to the arm's outer edge, the loop goes
+// round the front of the arm, through the crease between arm and chest and
+// along the chest to the front centre.
 std::vector<Vec3> ShoulderLoop(const Slice& s) {
   std::vector<Vec3> loop;
   const double outer = s.armX + s.armRadius;
-  const int back = BackPoints(s.part) + 2;
-  for (int i = 0; i < back; ++i) loop.push_back({outer * i / back, s.y, kBackZ});
-  for (int i = 0; i + 1 < kArmFrontPoints; ++i) {
-    const double a = M_PI * 0.78 * i / (kArmFrontPoints - 2);
-    loop.push_back({s.armX + s.armRadius * std::cos(a), s.y, kBackZ - s.armRadius * 1.05 * std::sin(a)});
-  }
-  // The chest starts in front of the arm: the part of the quarter-ellipse
-  // nearer the side is hidden in the shoulder.
-  const int front = FrontPoints(s.part);
-  for (int i = 0; i + 1 < front; ++i) loop.push_back(FrontPoint(s, kChestStart + (1 - kChestStart) * i / (front - 2)));
+  for (int i = 0; i < kShoulderBack; ++i) loop.push_back({outer * i / kShoulderBack, s.y, kBackZ});
+  for (int i = 0; i < 4; ++i) loop.push_back(ArmPoint(s, M_PI / 4 * i));
+  const Vec3 arm = loop.back(), chest = FrontPoint(s, kChestSteps[0]);
+  loop.push_back(Lerp(arm, chest, 0.5) + Vec3{0, 0, -s.detail});
+  for (double t : kChestSteps) loop.push_back(FrontPoint(s, t));
   return loop;
 }
 
@@ -209,19 +198,11 @@ AuthoredModel MakeFigure() {
         break;
     }
     if (previousTorso.empty()) {
-      // The flat underside, with one more point in its largest triangle to
-      // make up the vertex count.
+      // The flat underside, with a few more points in its largest
+      // triangles to make up the vertex count.
       const int first = b.TriangleCount();
       b.Cap(std::vector<int>(torso.rbegin(), torso.rend()), {0, -1, 0});
-      int largest = first;
-      double largestArea = 0;
-      for (int t = first; t < b.TriangleCount(); ++t) {
-        const Triangle& tri = b.TriangleAt(t);
-        const double area = Length(Cross(b.At(tri[1]) - b.At(tri[0]), b.At(tri[2]) - b.At(tri[0])));
-        if (area > largestArea) largestArea = area, largest = t;
-      }
-      const Triangle& tri = b.TriangleAt(largest);
-      b.SplitTriangle(largest, (b.At(tri[0]) + b.At(tri[1]) + b.At(tri[2])) * (1.0 / 3));
+      b.SplitLargestTriangles(first, kPaddingPoints, {0, 0, 0});
     } else {
       b.Bridge(previousTorso, torso, false);
     }

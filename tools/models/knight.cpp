@@ -22,32 +22,32 @@ namespace {
 const double kOutline[][2] = {
     // x     y
     {-4.3, -8.4},  // foot, front
-    {-4.5, -7.6},  // collar
-    {-3.9, -6.8},  //
-    {-3.2, -6.2},  // chest
-    {-3.3, -4.6},  //
-    {-3.8, -2.8},  //
-    {-4.1, -1.2},  //
-    {-3.7, 0.4},   // throat
-    {-3.0, 1.3},   // under the jaw
-    {-3.6, 1.7},   // jaw
-    {-4.8, 1.9},   // chin
-    {-5.9, 2.2},   // mouth
-    {-6.3, 2.9},   // muzzle
-    {-6.2, 3.7},   // nose
-    {-5.5, 4.3},   //
-    {-4.2, 5.0},   // bridge of the nose
-    {-2.9, 5.8},   // forehead
-    {-2.1, 6.6},   // ear
-    {-1.6, 7.6},   // ear tip
-    {-0.8, 6.6},   //
-    {0.3, 6.2},    // poll
-    {1.6, 5.1},    // mane
-    {2.6, 3.4},    //
-    {3.2, 1.2},    //
-    {3.9, -4.3},   //
-    {3.8, -6.4},   // collar
-    {4.4, -7.4},   //
+    {-4.5, -7.7},  // collar
+    {-3.4, -6.3},  // chest
+    {-4.0, -5.0},  //
+    {-4.5, -3.3},  //
+    {-3.7, -0.9},  // throat
+    {-2.9, 0.3},   //
+    {-2.8, 1.2},   // corner of the jaw
+    {-4.3, 1.0},   // under the chin
+    {-6.0, 1.3},   //
+    {-7.0, 1.8},   // lower lip
+    {-7.6, 2.6},   // muzzle
+    {-7.4, 3.5},   // nose
+    {-6.6, 4.1},   //
+    {-4.8, 4.9},   // bridge of the nose
+    {-3.4, 5.9},   // forehead
+    {-2.9, 6.8},   // ear
+    {-2.2, 8.2},   // ear tip
+    {-1.1, 6.9},   //
+    {-0.4, 6.5},   // poll
+    {1.2, 5.7},    // mane
+    {2.6, 4.2},    //
+    {3.4, 2.3},    //
+    {3.8, 0.2},    //
+    {4.2, -4.4},   //
+    {3.8, -6.6},   // collar
+    {4.5, -7.6},   //
     {4.3, -8.4},   // foot, back
 };
 
@@ -55,24 +55,26 @@ const double kOutline[][2] = {
 // out the ear, which stays thin).
 const double kCheek[][2] = {
     // x     y
-    {-1.2, -8.4}, {-2.0, -7.4}, {-1.6, -5.8}, {-2.0, -3.0}, {-2.3, -0.8}, {-2.1, 1.2}, {-3.0, 2.6},
-    {-4.8, 3.0},  {-4.2, 3.9},  {-2.9, 4.6},  {-1.6, 5.3},  {-0.6, 5.3},  {0.7, 4.6},  {1.6, 3.1},
-    {2.1, 0.9},   {2.4, -1.7},  {2.5, -4.3},  {2.0, -6.0},  {2.1, -7.4},  {1.2, -8.4},
+    {-1.2, -8.4}, {-2.0, -7.4}, {-2.5, -5.6}, {-3.0, -3.4}, {-2.5, -1.2}, {-1.9, 0.6}, {-3.0, 2.0},
+    {-5.6, 2.2},  {-6.1, 3.1},  {-5.3, 3.8},  {-3.6, 4.6},  {-2.3, 5.4},  {-1.0, 5.6}, {0.8, 4.9},
+    {2.1, 3.3},   {2.6, 1.0},   {2.9, -1.6},  {3.0, -4.4},  {2.2, -6.3},  {1.2, -8.4},
 };
 
 constexpr double kFootY = -8.4;
-constexpr double kRimDepth = 0.72;  // rim ring depth as a share of the half-thickness
-constexpr double kRimInset = 0.35;  // rim ring inset as a share of the half-thickness
+constexpr double kRimDepth = 0.8;   // rim ring depth as a share of the half-thickness
+constexpr double kRimInset = 0.22;  // rim ring inset as a share of the half-thickness
 
 double Ramp(double v, double from, double to) { return std::clamp((v - from) / (to - from), 0.0, 1.0); }
 
 // Half-thickness of the head at a point of the side: round collar, slimmer
-// neck and head, tapering muzzle and ear.
+// neck, a broad head, tapering muzzle and ear.
+// The head is as thick as the gripper's knight grip width asks for (0.055
+// after scaling, at the height the jaws close on).
 double HalfThickness(double x, double y) {
-  double t = 4.3 + (2.5 - 4.3) * Ramp(y, -7.0, -5.0);
-  t += (2.1 - 2.5) * Ramp(y, -5.0, 0.0);
-  t -= 0.6 * Ramp(-x, 3.5, 6.3);
-  t -= 1.2 * Ramp(y, 6.0, 7.6);
+  double t = 4.3 + (2.6 - 4.3) * Ramp(y, -7.0, -5.0);
+  t += (2.8 - 2.6) * Ramp(y, -2.0, 3.0);
+  t -= 1.0 * Ramp(-x, 3.5, 7.6);
+  t -= 1.5 * Ramp(y, 6.4, 8.2);
   return t;
 }
 
@@ -95,7 +97,7 @@ AuthoredModel MakeKnightHalf() {
     };
     const Vec3 n1 = inward(p, c), n2 = inward(c, q);
     Vec3 bisector = Normalised(n1 + n2);
-    const double stretch = 1.0 / std::max(0.6, Dot(bisector, n1));
+    const double stretch = 1.0 / std::max(0.8, Dot(bisector, n1));
     const double t = HalfThickness(c[0], c[1]);
     Vec3 point = Vec3{c[0], c[1], -kRimDepth * t} + bisector * (kRimInset * t * stretch);
     if (c[1] == kFootY) point.y = kFootY;  // the foot stays flat

@@ -65,7 +65,7 @@ struct Columns {
   std::vector<int> nearSeam, middle, farSeam;
 };
 
-Columns AddColumns(MeshBuilder* b, const std::vector<std::array<double, 2>>& section) {
+Columns AddColumns(MeshBuilder* b, const Outline& section) {
   Columns c;
   for (const auto& p : section) {
     const Vec3 nearPoint = Around(p[0], p[1], 0);
@@ -92,7 +92,7 @@ void AddSector(MeshBuilder* b, const Columns& c, int root) {
 
 AuthoredModel MakeRimElement() {
   MeshBuilder b;
-  std::vector<std::array<double, 2>> barrel, hub;
+  Outline barrel, hub;
   for (const auto& p : kBarrel) barrel.push_back({p[0], p[1]});
   for (int i = 0; i < kHubPoints; ++i) {
     const double a = 2 * M_PI * i / kHubPoints;

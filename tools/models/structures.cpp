@@ -75,7 +75,7 @@ namespace {
 constexpr double kJackArm = 8.4;       // half-length of each bar
 constexpr double kJackSplit = 4.4;     // grid line along the -x bar
 constexpr double kJackHalfWidth = 1.5; // half-width of the bars
-constexpr double kJackOverlap = 0.5;
+constexpr double kJackOverlap = 1.0;
 
 bool JackCell(int i, int j, int k) {
   const bool middleY = j == 1, middleZ = k == 1;

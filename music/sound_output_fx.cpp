@@ -45,14 +45,22 @@ double LoopGain(int samples, int rate, double seconds) {
 // --- Reverb ---
 
 // Eight damped combs in parallel and four allpasses in series per channel.
-// Each comb's loop filter is a first-order shelf (Jot): the loop gain at low
-// frequencies gives the reverb time, above the crossover the time scaled by
-// the high-frequency ratio. The reverberation is scaled to unit energy gain
-// for white noise, then to the mix level.
+// Each comb's loop filter splits at the crossover (a second-order Butterworth
+// lowpass, so that the band below keeps its decay time): below it the loop
+// gain gives the reverb time, above it the time scaled by the high-frequency
+// ratio. The reverberation is scaled to unit energy gain for white noise,
+// then to the mix level.
 void Reverb::Configure(const ReverbSettings& s, int rate) {
   const double time = s.reverbTimeMs / 1000.0;
   const double highTime = time * s.highFreqRtRatio;
-  crossover_ = static_cast<float>(std::exp(-2.0 * kPi * kCrossoverHz / rate));
+  const double w0 = 2.0 * kPi * kCrossoverHz / rate;
+  const double alpha = std::sin(w0) / (2.0 * std::sqrt(0.5));  // Q = 1/sqrt(2)
+  const double a0 = 1.0 + alpha;
+  b0_ = static_cast<float>((1.0 - std::cos(w0)) / 2.0 / a0);
+  b1_ = static_cast<float>((1.0 - std::cos(w0)) / a0);
+  b2_ = b0_;
+  a1_ = static_cast<float>(-2.0 * std::cos(w0) / a0);
+  a2_ = static_cast<float>((1.0 - alpha) / a0);
   double energy = 0;
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < kCombs; ++i) {
@@ -60,7 +68,7 @@ void Reverb::Configure(const ReverbSettings& s, int rate) {
       const int length = Scaled(kCombTuning[i] + c * kStereoSpread, rate);
       comb.line.assign(length, 0.0f);
       comb.index = 0;
-      comb.lowpass = 0;
+      comb.z1 = comb.z2 = 0;
       const double g = LoopGain(length, rate, time);
       comb.lowGain = static_cast<float>(g);
       comb.highGain = static_cast<float>(LoopGain(length, rate, highTime));
@@ -83,8 +91,11 @@ void Reverb::Process(float* frames, int count) {
       float wet = 0;
       for (Comb& comb : combs_[c]) {
         const float y = comb.line[comb.index];
-        comb.lowpass += (1.0f - crossover_) * (y - comb.lowpass);
-        comb.line[comb.index] = input + comb.highGain * y + (comb.lowGain - comb.highGain) * comb.lowpass;
+        // Transposed direct form II lowpass.
+        const float low = b0_ * y + comb.z1;
+        comb.z1 = b1_ * y - a1_ * low + comb.z2;
+        comb.z2 = b2_ * y - a2_ * low;
+        comb.line[comb.index] = input + comb.highGain * y + (comb.lowGain - comb.highGain) * low;
         if (++comb.index == static_cast<int>(comb.line.size())) comb.index = 0;
         wet += y;
       }

@@ -44,7 +44,7 @@ class Reverb {
     std::vector<float> line;
     int index = 0;
     float lowGain = 0, highGain = 0;  // loop gains below and above the crossover
-    float lowpass = 0;
+    float z1 = 0, z2 = 0;             // crossover lowpass state
   };
   struct Allpass {
     std::vector<float> line;
@@ -53,7 +53,7 @@ class Reverb {
   static constexpr int kCombs = 8, kAllpasses = 4;
   Comb combs_[2][kCombs];
   Allpass allpasses_[2][kAllpasses];
-  float crossover_ = 0;  // one-pole coefficient of the crossover lowpass
+  float b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;  // crossover lowpass (second order)
   float inputGain_ = 1, wetGain_ = 0;
 };
 

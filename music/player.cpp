@@ -25,6 +25,7 @@ bool XmPlayer::Load(uintptr_t source, uintptr_t instanceOrSize, int flags, std::
   if (!opened) return false;
 
   song_ = LoadModule(reader, heap_, error);
+  loadEnd_ = reader.Position();
   reader.Close();
   if (!song_) {
     heap_.Release();

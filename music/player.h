@@ -37,11 +37,16 @@ class XmPlayer {
   // MixNextBlock, then the conversion of all kBlockFrames frames to 16 bits.
   int RenderNextBlock(int16_t out[2 * kBlockFrames]);
 
+  // The stream position the load ended at: beyond the size of the source
+  // when the module was truncated (its missing bytes read as zeros).
+  int64_t LoadEnd() const { return loadEnd_; }
+
   // Limits the song heap (the fuzz target keeps it small).
   void SetHeapLimit(size_t bytes) { heap_.SetLimit(bytes); }
 
  private:
   SongHeap heap_;
   XmSong* song_ = nullptr;
+  int64_t loadEnd_ = 0;
   int64_t accumulator_[2 * kBlockFrames] = {};
 };

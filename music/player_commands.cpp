@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "music/player.h"
 #include "music/player_wav.h"
@@ -44,11 +45,21 @@ bool HasXmId(const char* path) {
   return got == sizeof head && strncasecmp(head, kXmId, sizeof head) == 0;
 }
 
+// A module that ends before its last sample does is refused: the player
+// would read the missing bytes as zeros.
+bool Truncated(const char* path, const XmPlayer& player, std::string* error) {
+  struct stat st;
+  if (stat(path, &st) != 0 || player.LoadEnd() <= st.st_size) return false;
+  *error = "the file is truncated: the module needs " + std::to_string(player.LoadEnd()) + " bytes, the file has " +
+           std::to_string(st.st_size);
+  return true;
+}
+
 int Render(const char* name, uintptr_t source, int flags, double seconds, const std::string& out, SoundPostFx* fx,
            const char* what) {
   XmPlayer player;
   std::string error;
-  if (!player.Load(source, 0, flags, &error)) {
+  if (!player.Load(source, 0, flags, &error) || ((flags & kPlayFromFile) && Truncated(what, player, &error))) {
     std::fprintf(stderr, "veltrane %s: cannot play %s: %s\n", name, what, error.c_str());
     return 1;
   }

@@ -135,18 +135,25 @@ void MixVoice(XmVoice& v, int64_t* accumulator, int frames) {
     const int32_t leftStep = v.rampFramesLeft ? v.leftRampStep : 0;
     int32_t right = v.currentRight, left = v.currentLeft;
     int64_t* out = accumulator + 2 * done;
-    for (int i = 0; i < pass; ++i) {
-      const int64_t index = p >> 32;
-      const uint32_t fraction = static_cast<uint32_t>(p);
-      const int32_t s0 = data[index], s1 = data[index + 1];
-      // Linear interpolation with 6 extra bits.
-      const int64_t sample = 64 * int64_t(s0) + ((int64_t(s1 - s0) * (fraction >> 1)) >> 25);
-      out[0] += Scaled(sample, left);
-      out[1] += Scaled(sample, right);
-      out += 2;
-      left += leftStep;
-      right += rightStep;
-      p += signedStep;
+    // A voice at volume 0 with no ramp adds exactly 0 to every frame (a cut
+    // note that keeps looping in its slot, a channel at volume 0): it only
+    // moves on.
+    if (left == 0 && right == 0 && v.rampFramesLeft == 0) {
+      p += pass * signedStep;
+    } else {
+      for (int i = 0; i < pass; ++i) {
+        const int64_t index = p >> 32;
+        const uint32_t fraction = static_cast<uint32_t>(p);
+        const int32_t s0 = data[index], s1 = data[index + 1];
+        // Linear interpolation with 6 extra bits.
+        const int64_t sample = 64 * int64_t(s0) + ((int64_t(s1 - s0) * (fraction >> 1)) >> 25);
+        out[0] += Scaled(sample, left);
+        out[1] += Scaled(sample, right);
+        out += 2;
+        left += leftStep;
+        right += rightStep;
+        p += signedStep;
+      }
     }
     v.currentRight = right;
     v.currentLeft = left;

@@ -102,6 +102,23 @@ TEST(Mixer, PingPongLoop) {
   EXPECT_EQ(v.direction, 1);
 }
 
+TEST(Mixer, SilentVoiceMovesOnExactlyAsASoundingOne) {
+  TestSample s({0, 100, 200, 300, 400, 500, 600, 700}, kLoopPingPong, 2, 5);
+  const uint64_t step = (uint64_t(1) << 32) * 7 / 5;
+  XmVoice sounding = SettledVoice(s.sample, 0, step);
+  XmVoice silent = SettledVoice(s.sample, 0, step);
+  silent.leftTarget = silent.rightTarget = 0;
+  silent.currentLeft = silent.currentRight = 0;
+  for (int pass = 0; pass < 7; ++pass) {
+    const std::vector<int64_t> quiet = Mix(silent, 73);
+    Mix(sounding, 73);
+    EXPECT_EQ(quiet, std::vector<int64_t>(73, 0));
+    EXPECT_EQ(silent.position, sounding.position) << pass;
+    EXPECT_EQ(silent.positionFraction, sounding.positionFraction) << pass;
+    EXPECT_EQ(silent.direction, sounding.direction) << pass;
+  }
+}
+
 TEST(Mixer, StepZeroPlaysAtFortyHertz) {
   TestSample s(std::vector<int16_t>(100, 1000), kLoopForward, 0, 100);
   XmVoice v = SettledVoice(s.sample, 0, 0);

@@ -18,7 +18,9 @@ uint64_t LowestStep() {
 }
 const uint64_t kLowestStep = LowestStep();
 
-int64_t Fixed(int32_t samples) { return int64_t(samples) << 32; }
+// Samples to 32.32 fixed point (a multiplication: positions can be negative
+// for a moment, past the start of a ping-pong loop at 0).
+int64_t Fixed(int32_t samples) { return int64_t(samples) * (int64_t(1) << 32); }
 
 uint32_t RampKey(const XmVoice& v) {
   return static_cast<uint32_t>(v.leftTarget) << 16 | static_cast<uint32_t>(v.rightTarget);

@@ -119,6 +119,20 @@ TEST(Mixer, SilentVoiceMovesOnExactlyAsASoundingOne) {
   }
 }
 
+TEST(Mixer, PingPongLoopFromTheFirstSample) {
+  // Going backward past a loop start of 0 takes the position below 0 for a
+  // moment before it is reflected.
+  TestSample s({0, 1, 2, 3, 4, 5}, kLoopPingPong, 0, 4);
+  XmVoice v = SettledVoice(s.sample, 0, (uint64_t(3) << 32) / 2);
+  const std::vector<int64_t> out = Mix(v, 40);
+  for (int64_t value : out) {
+    EXPECT_GE(value, 0);
+    EXPECT_LE(value, 64 * 4);
+  }
+  EXPECT_GE(v.position, 0);
+  EXPECT_LE(v.position, 4);
+}
+
 TEST(Mixer, StepZeroPlaysAtFortyHertz) {
   TestSample s(std::vector<int16_t>(100, 1000), kLoopForward, 0, 100);
   XmVoice v = SettledVoice(s.sample, 0, 0);

@@ -1,11 +1,16 @@
 // libFuzzer target for the XM player: loads a module from memory and mixes
-// 0.1 to 2.7 seconds of it (the input's last byte chooses). An input that begins like an XM file is loaded as
-// it is; any other input is written over a small valid module (its first two
-// bytes give the offset), so that the fuzzer reaches patterns, instruments,
-// envelopes and the mixer from the first run on.
+// 0.1 to 2.7 seconds of it (the input's last byte chooses). An input that
+// begins like an XM file is loaded as it is; any other input is written over
+// a small valid module (its first two bytes give the offset). The valid
+// modules are also written as seeds into every corpus folder named on the
+// command line, so that mutations start from whole modules.
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "music/player.h"
@@ -22,7 +27,7 @@ constexpr size_t kHeapLimit = size_t(64) << 20;
 constexpr int kFewestBlocks = 4;     // 85 ms
 constexpr int kBlockChoices = 124;   // up to 127 blocks, 2.7 s
 
-std::vector<uint8_t> BaseModule() {
+XmTestModule BaseDescription() {
   XmTestModule m;
   m.channels = 4;
   m.speed = 3;
@@ -62,10 +67,55 @@ std::vector<uint8_t> BaseModule() {
       m.At(0, r * 4, c) = cells[r][c];
       m.At(1, r * 2, c) = cells[3 - r][c];
     }
-  return BuildXm(m);
+  return m;
+}
+
+std::vector<uint8_t> BaseModule() { return BuildXm(BaseDescription()); }
+
+// The base module on the Amiga table with a 4-bit ADPCM sample, and one with
+// a pattern without cells and an order beyond the stored patterns.
+std::vector<std::vector<uint8_t>> Seeds() {
+  std::vector<std::vector<uint8_t>> seeds = {BaseModule()};
+  XmTestModule amiga = BaseDescription();
+  amiga.linear = false;
+  XmTestSample adpcm;
+  adpcm.reserved = 0xAD;
+  adpcm.sixteenBit = false;
+  adpcm.rawLength = 64;
+  adpcm.rawData = {0, 1, 2, 4, 8, 16, 32, 64, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE, 0xFF};
+  for (int i = 0; i < 32; ++i) adpcm.rawData.push_back(static_cast<uint8_t>(i * 37));
+  adpcm.loopType = 1;
+  adpcm.loopStart = 8;
+  adpcm.loopLength = 40;
+  amiga.instruments[1].samples[1] = adpcm;
+  seeds.push_back(BuildXm(amiga));
+  XmTestModule sparse = BaseDescription();
+  sparse.patterns[1].packedEmpty = true;
+  sparse.orders = {0, 1, 3, 0};
+  sparse.restart = 2;
+  seeds.push_back(BuildXm(sparse));
+  return seeds;
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    const char* arg = (*argv)[i];
+    struct stat st;
+    if (arg[0] == '-' || stat(arg, &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    const std::vector<std::vector<uint8_t>> seeds = Seeds();
+    for (size_t k = 0; k < seeds.size(); ++k) {
+      const std::string path = std::string(arg) + "/seed" + std::to_string(k) + ".xm";
+      if (stat(path.c_str(), &st) == 0) continue;
+      if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(seeds[k].data(), 1, seeds[k].size(), f);
+        std::fclose(f);
+      }
+    }
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> base = BaseModule();

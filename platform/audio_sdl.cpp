@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
-#include "platform/audio.h"
+#include "platform/audio_ring.h"
 
 namespace {
 
 constexpr int kDeviceFrames = 512;  // per callback: 10.7 ms
 
-class SdlSoundBuffer final : public SoundBuffer {
+class SdlSoundBuffer final : public RingSoundBuffer {
  public:
   ~SdlSoundBuffer() override {
     if (device_) SDL_CloseAudioDevice(device_);
@@ -53,7 +52,7 @@ class SdlSoundBuffer final : public SoundBuffer {
   }
   bool SetCurrentPosition(uint32_t byteOffset) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    cursor_ = (byteOffset % kSoundBufferBytes) & ~uint32_t(kSoundFrameBytes - 1);
+    cursor_ = FrameAligned(byteOffset);
     return true;
   }
   bool GetCurrentPosition(uint32_t* playCursor) override {
@@ -61,12 +60,6 @@ class SdlSoundBuffer final : public SoundBuffer {
     *playCursor = cursor_;
     return true;
   }
-  int16_t* Lock(uint32_t offset, uint32_t bytes) override {
-    if (offset >= kSoundBufferBytes || bytes > kSoundBufferBytes - offset) return nullptr;
-    mutex_.lock();
-    return reinterpret_cast<int16_t*>(ring_ + offset);
-  }
-  void Unlock() override { mutex_.unlock(); }
   // Once this returns, no callback runs the previous processor any more.
   void SetProcessor(SoundProcessor processor, void* user) override {
     std::lock_guard<std::mutex> running(processorMutex_);
@@ -105,12 +98,10 @@ class SdlSoundBuffer final : public SoundBuffer {
 
   SDL_AudioDeviceID device_ = 0;
   std::mutex processorMutex_;  // held while a callback runs the processor
-  std::mutex mutex_;  // guards everything below; held from Lock to Unlock
   bool playing_ = false;
   uint32_t cursor_ = 0;
   SoundProcessor processor_ = nullptr;
   void* processorUser_ = nullptr;
-  alignas(64) unsigned char ring_[kSoundBufferBytes] = {};
 };
 
 }  // namespace

@@ -2,9 +2,8 @@
 // with a clock as if a device were consuming 48000 frames per second, so
 // that everything timed by the music keeps its pace.
 #include <chrono>
-#include <mutex>
 
-#include "platform/audio.h"
+#include "platform/audio_ring.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ int64_t WallClockFrames(void*) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() * kSoundBufferRate / 1000000000;
 }
 
-class SilentSoundBuffer final : public SoundBuffer {
+class SilentSoundBuffer final : public RingSoundBuffer {
  public:
   SilentSoundBuffer(FrameClock clock, void* user) : clock_(clock ? clock : WallClockFrames), user_(user) {}
 
@@ -33,7 +32,7 @@ class SilentSoundBuffer final : public SoundBuffer {
   }
   bool SetCurrentPosition(uint32_t byteOffset) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    baseCursor_ = (byteOffset % kSoundBufferBytes) & ~uint32_t(kSoundFrameBytes - 1);
+    baseCursor_ = FrameAligned(byteOffset);
     startFrame_ = clock_(user_);
     return true;
   }
@@ -42,12 +41,6 @@ class SilentSoundBuffer final : public SoundBuffer {
     *playCursor = Cursor();
     return true;
   }
-  int16_t* Lock(uint32_t offset, uint32_t bytes) override {
-    if (offset >= kSoundBufferBytes || bytes > kSoundBufferBytes - offset) return nullptr;
-    mutex_.lock();
-    return reinterpret_cast<int16_t*>(ring_ + offset);
-  }
-  void Unlock() override { mutex_.unlock(); }
   void SetProcessor(SoundProcessor, void*) override {}
   bool Silent() const override { return true; }
 
@@ -61,11 +54,9 @@ class SilentSoundBuffer final : public SoundBuffer {
 
   FrameClock clock_;
   void* user_;
-  std::mutex mutex_;  // guards everything below; held from Lock to Unlock
   bool playing_ = false;
   int64_t startFrame_ = 0;
   uint32_t baseCursor_ = 0;
-  alignas(64) unsigned char ring_[kSoundBufferBytes] = {};
 };
 
 }  // namespace

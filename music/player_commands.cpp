@@ -21,6 +21,8 @@ int RunExportWav(int argc, char** argv);
 constexpr double kLongestSongSeconds = 3600.0;
 constexpr double kLongestLoopSeconds = 24 * 3600.0;
 constexpr char kXmId[] = "Extended Module: ";
+// With the post effects the reverb rings out after the song's end.
+constexpr double kReverbTailSeconds = 3.0;
 
 const Command kRenderXm = {
     "render-xm", "IN.xm OUT.wav [--loop-seconds S]", "play an XM module into a 48 kHz 16-bit stereo WAV file",
@@ -31,7 +33,8 @@ const Command kRenderXm = {
 const Command kExportWav = {
     "export-wav", "OUT.wav [--post-fx]", "render the show's soundtrack into a WAV file",
     "Plays the show's module (resource 158) to its end.\n"
-    "  --post-fx  through the reverb, compressor and equaliser of the sound output",
+    "  --post-fx  through the reverb, compressor and equaliser of the sound output,\n"
+    "             with 3 s more for the reverb to ring out",
     RunExportWav};
 const CommandRegistration kRegisterRenderXm{kRenderXm};
 const CommandRegistration kRegisterExportWav{kExportWav};
@@ -65,7 +68,8 @@ int Render(const char* name, uintptr_t source, int flags, double seconds, const 
   }
   RenderReport report;
   const auto maxFrames = static_cast<int64_t>(std::llround(seconds * kMixRate));
-  if (!RenderToWav(player, out, maxFrames, fx, &report, &error)) {
+  const auto tailFrames = static_cast<int64_t>(kReverbTailSeconds * kMixRate);
+  if (!RenderToWav(player, out, maxFrames, fx, tailFrames, &report, &error)) {
     std::fprintf(stderr, "veltrane %s: %s\n", name, error.c_str());
     return 1;
   }

@@ -2,6 +2,7 @@
 // sizes of 0 and completed when the file is closed.
 #include "music/player_wav.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,7 +47,7 @@ void WriteFrames(const int16_t* frames, int count, uint8_t* bytes) {
 }  // namespace
 
 bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, SoundPostFx* postFx,
-                 RenderReport* report, std::string* error) {
+                 int64_t tailFrames, RenderReport* report, std::string* error) {
   // A WAV file counts its data in 32 bits.
   constexpr int64_t kMaxWavFrames = (int64_t(0xFFFFFFFF) - kWavHeaderBytes) / kBytesPerFrame;
   if (maxFrames > kMaxWavFrames) maxFrames = kMaxWavFrames;
@@ -63,15 +64,24 @@ bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, S
   RenderReport result;
   int16_t block[2 * kBlockFrames];
   uint8_t bytes[sizeof block];
-  while (ok && result.frames < maxFrames) {
-    int frames = player.RenderNextBlock(block);
-    if (frames < kBlockFrames) result.songEnded = true;
-    if (frames > maxFrames - result.frames) frames = static_cast<int>(maxFrames - result.frames);
+  const auto write = [&](int frames) {
     if (postFx) postFx->Process(block, frames);
     WriteFrames(block, frames, bytes);
     ok = std::fwrite(bytes, kBytesPerFrame, frames, file) == static_cast<size_t>(frames);
     result.frames += frames;
-    if (result.songEnded) break;
+  };
+  while (ok && result.frames < maxFrames && !result.songEnded) {
+    int frames = player.RenderNextBlock(block);
+    if (frames < kBlockFrames) result.songEnded = true;
+    if (frames > maxFrames - result.frames) frames = static_cast<int>(maxFrames - result.frames);
+    write(frames);
+  }
+  if (postFx && result.songEnded) {
+    // The rest of the last block and the blocks after it are silent.
+    for (int64_t left = tailFrames; ok && left > 0 && result.frames < kMaxWavFrames; left -= kBlockFrames) {
+      std::memset(block, 0, sizeof block);
+      write(static_cast<int>(std::min<int64_t>(left, kBlockFrames)));
+    }
   }
   if (ok) {
     WavHeader(header, static_cast<uint32_t>(result.frames * kBytesPerFrame));

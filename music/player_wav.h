@@ -9,12 +9,13 @@ class SoundPostFx;
 class XmPlayer;
 
 struct RenderReport {
-  int64_t frames = 0;      // frames written
+  int64_t frames = 0;      // frames written, the effects' tail included
   bool songEnded = false;  // the song came to its end (else maxFrames stopped it)
 };
 
 // Renders the loaded song until it ends (when loaded with kPlayStopAtEnd)
-// or maxFrames have been written, through `postFx` when given. False with
-// the reason in *error when the file cannot be written.
+// or maxFrames have been written, through `postFx` when given; after the
+// song's end the effects ring out for `tailFrames` more frames of silence.
+// False with the reason in *error when the file cannot be written.
 bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, SoundPostFx* postFx,
-                 RenderReport* report, std::string* error);
+                 int64_t tailFrames, RenderReport* report, std::string* error);

@@ -151,11 +151,13 @@ TEST(PlayerRender, ExportWavRendersTheShowModule) {
   ASSERT_TRUE(ReadWav(plain, &dry));
   ASSERT_TRUE(ReadWav(fx, &wet));
   EXPECT_EQ(dry.Frames(), 8 * 3 * 960);
-  EXPECT_EQ(wet.Frames(), dry.Frames());
-  double dryEnergy = 0, wetEnergy = 0;
+  EXPECT_EQ(wet.Frames(), dry.Frames() + 3 * 48000);  // the reverb rings out for 3 s
+  double dryEnergy = 0, wetEnergy = 0, tailEnergy = 0;
   for (int16_t v : dry.samples) dryEnergy += double(v) * v;
-  for (int16_t v : wet.samples) wetEnergy += double(v) * v;
+  for (size_t i = 0; i < dry.samples.size(); ++i) wetEnergy += double(wet.samples[i]) * wet.samples[i];
+  for (size_t i = dry.samples.size(); i < wet.samples.size(); ++i) tailEnergy += double(wet.samples[i]) * wet.samples[i];
   EXPECT_GT(wetEnergy, dryEnergy);  // 8 dB of make-up gain after the compressor
+  EXPECT_GT(tailEnergy, 0.0);
   unlink(plain.c_str());
   unlink(fx.c_str());
 }

@@ -1,81 +1,35 @@
-// The mixer's speed: seconds of audio rendered per second of CPU, for a
-// module of the show's size, and the same module rendered by openmpt123 and
-// xmp (linear interpolation for all three) in the same run.
-//
-// The module: 12 channels, 15 instruments of one 16-bit sample each (5000
-// to 60000 samples, most of them looping), 8 patterns of 64 rows with a
-// note on most rows of most channels and the common effects.
+// The mixer's speed: seconds of audio rendered per second of CPU, for the
+// show's module (its template with every sample synthesized, as precalc
+// builds it), and the same module rendered by openmpt123 and xmp (linear
+// interpolation for all three) in the same run.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "music/module_build.h"
 #include "music/player.h"
 #include "music/sound.h"
-#include "platform/rand.h"
-#include "tests/support/xm_builder.h"
 
 namespace {
 
-constexpr double kSeconds = 60.0;  // audio rendered per measurement
+constexpr double kSeconds = 200.0;  // audio rendered per measurement, inside the song
 
-std::vector<uint8_t> ShowSizedModule() {
-  XmTestModule m;
-  m.channels = 12;
-  m.speed = 6;
-  m.bpm = 125;
-  RandomStream random(11);
-  for (int i = 0; i < 15; ++i) {
-    XmTestSample s;
-    const int length = 5000 + 55000 * i / 14;
-    const double hz = 110.0 * (1 + i % 5);
-    for (int k = 0; k < length; ++k) {
-      const double decay = std::exp(-3.0 * k / length);
-      const double noise = (random.Next() / 32767.0 - 0.5) * (i % 3 == 0 ? 0.6 : 0.05);
-      s.data.push_back(static_cast<int16_t>(20000 * decay * (std::sin(2 * 3.14159265 * hz * k / 44100) + noise)));
-    }
-    s.loopType = i % 4 == 3 ? 0 : (i % 4 == 2 ? 2 : 1);
-    s.loopStart = static_cast<uint32_t>(length / 2);
-    s.loopLength = static_cast<uint32_t>(length / 2);
-    XmTestInstrument ins = SingleSampleInstrument(s);
-    if (i % 2) {
-      ins.volume.points = {{0, 64}, {20, 40}, {80, 20}, {200, 0}};
-      ins.volume.type = 1 | 2;
-      ins.volume.sustain = 1;
-      ins.fadeout = 600;
-    }
-    m.instruments.push_back(ins);
-  }
-  const uint8_t effects[][2] = {{0, 0}, {0x0A, 0x02}, {0x04, 0x46}, {0x00, 0x37}, {0x03, 0x10}, {0x08, 0x40},
-                                {0, 0}, {0x0E, 0xC4}, {0x01, 0x02}, {0x07, 0x44}, {0, 0}, {0x19, 0x08}};
-  for (int p = 0; p < 8; ++p) {
-    m.AddPattern(64);
-    for (int row = 0; row < 64; ++row) {
-      for (int c = 0; c < m.channels; ++c) {
-        if (random.Next() % 4 == 0) continue;
-        XmTestCell& cell = m.At(p, row, c);
-        cell.note = static_cast<uint8_t>(37 + random.Next() % 36);
-        cell.instrument = static_cast<uint8_t>(1 + (c + p) % 15);
-        cell.volume = static_cast<uint8_t>(0x20 + random.Next() % 0x30);
-        const uint8_t* e = effects[random.Next() % 12];
-        cell.effect = e[0];
-        cell.param = e[1];
-      }
-    }
-  }
-  m.orders = {0, 1, 2, 3, 4, 5, 6, 7};
-  return BuildXm(m);
+std::vector<uint8_t> ShowModule() {
+  std::vector<uint8_t> module;
+  std::string error;
+  if (!BuildFinishedModule(&module, &error)) std::fprintf(stderr, "bench_mixer: %s\n", error.c_str());
+  return module;
 }
 
 const std::vector<uint8_t>& Module() {
-  static const std::vector<uint8_t> bytes = ShowSizedModule();
+  static const std::vector<uint8_t> bytes = ShowModule();
   return bytes;
 }
 
@@ -128,18 +82,28 @@ const char kOpenmpt[] =
     ">/dev/null 2>&1";
 const char kXmp[] = "xmp -q -f 48000 -i linear --loop -t %d -o '%s' '%s' >/dev/null 2>&1";
 
-// The mixer alone: one block of 1024 frames of the module.
+// The mixer alone: one block of 1024 frames of the module, the song
+// restarted every 200 s (its end is silence).
 void BM_MixBlock(benchmark::State& state) {
   XmPlayer player;
   const std::vector<uint8_t>& bytes = Module();
-  player.Load(reinterpret_cast<uintptr_t>(bytes.data()), bytes.size(), kPlayFromMemory);
-  for (auto _ : state) benchmark::DoNotOptimize(player.MixNextBlock());
+  const int blocksPerRun = static_cast<int>(kSeconds * 48000 / kBlockFrames);
+  int blocks = blocksPerRun;
+  for (auto _ : state) {
+    if (blocks++ == blocksPerRun) {
+      state.PauseTiming();
+      player.Load(reinterpret_cast<uintptr_t>(bytes.data()), bytes.size(), kPlayFromMemory);
+      blocks = 1;
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(player.MixNextBlock());
+  }
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(double(state.iterations()) * kBlockFrames / 48000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixBlock);
 
-// Ours against openmpt123 and xmp on the same minute of the module.
+// Ours against openmpt123 and xmp on the same 200 s of the module.
 void BM_MixerAgainstReferencePlayers(benchmark::State& state) {
   double ours = 0, openmpt = 0, xmp = 0;
   for (auto _ : state) {

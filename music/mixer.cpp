@@ -189,9 +189,11 @@ int MixBlock(XmSong& song, int64_t accumulator[2 * kBlockFrames]) {
   return kBlockFrames;
 }
 
+// |a| div 16320, plus 1 when the remainder is at least 8160, is the same as
+// (|a| + 8160) div 16320.
 int16_t ConvertAccumulator(int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  uint64_t m = magnitude / kOutputDivisor + (magnitude % kOutputDivisor >= kOutputDivisor / 2 ? 1 : 0);
+  uint64_t m = (magnitude + kOutputDivisor / 2) / kOutputDivisor;
   if (m >= 32768) m = 32767;
   return static_cast<int16_t>(value < 0 ? -static_cast<int32_t>(m) : static_cast<int32_t>(m));
 }

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "music/module_build.h"
 #include "music/player.h"
 #include "music/player_wav.h"
 #include "music/sound.h"
@@ -32,7 +33,8 @@ const Command kRenderXm = {
     RunRenderXm};
 const Command kExportWav = {
     "export-wav", "OUT.wav [--post-fx]", "render the show's soundtrack into a WAV file",
-    "Plays the show's module (resource 158) to its end.\n"
+    "Builds the show's module (the template of resource 158 with its samples synthesized)\n"
+    "and plays it to its end.\n"
     "  --post-fx  through the reverb, compressor and equaliser of the sound output,\n"
     "             with 3 s more for the reverb to ring out",
     RunExportWav};
@@ -58,11 +60,11 @@ bool Truncated(const char* path, const XmPlayer& player, std::string* error) {
   return true;
 }
 
-int Render(const char* name, uintptr_t source, int flags, double seconds, const std::string& out, SoundPostFx* fx,
-           const char* what) {
+int Render(const char* name, uintptr_t source, uintptr_t size, int flags, double seconds, const std::string& out,
+           SoundPostFx* fx, const char* what) {
   XmPlayer player;
   std::string error;
-  if (!player.Load(source, 0, flags, &error) || ((flags & kPlayFromFile) && Truncated(what, player, &error))) {
+  if (!player.Load(source, size, flags, &error) || ((flags & kPlayFromFile) && Truncated(what, player, &error))) {
     std::fprintf(stderr, "veltrane %s: cannot play %s: %s\n", name, what, error.c_str());
     return 1;
   }
@@ -97,7 +99,7 @@ int RunRenderXm(int argc, char** argv) {
                  kXmId);
     return 1;
   }
-  return Render("render-xm", reinterpret_cast<uintptr_t>(in.c_str()), flags, seconds, args.positional[1], nullptr,
+  return Render("render-xm", reinterpret_cast<uintptr_t>(in.c_str()), 0, flags, seconds, args.positional[1], nullptr,
                 in.c_str());
 }
 
@@ -105,9 +107,18 @@ int RunExportWav(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
   if (!ParseArguments(kExportWav, argc, argv, {"--post-fx"}, {}, 1, 1, &args, &exitCode)) return exitCode;
+  // The module as precalc finishes it: the template with every sample slot
+  // filled by the synthesizer.
+  std::vector<uint8_t> module;
+  std::string error;
+  if (!BuildFinishedModule(&module, &error)) {
+    std::fprintf(stderr, "veltrane export-wav: cannot build the show's module: %s\n", error.c_str());
+    return 1;
+  }
   SoundPostFx fx;
   if (args.Has("--post-fx")) fx.Configure(kMixRate);
-  return Render("export-wav", kShowModuleResource, kPlayStopAtEnd, kLongestSongSeconds, args.positional[0],
+  return Render("export-wav", reinterpret_cast<uintptr_t>(module.data()), module.size(),
+                kPlayFromMemory | kPlayStopAtEnd, kLongestSongSeconds, args.positional[0],
                 args.Has("--post-fx") ? &fx : nullptr, "the show's module");
 }
 

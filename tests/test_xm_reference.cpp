@@ -30,20 +30,21 @@
 #include <string>
 #include <vector>
 
+#include "music/module_build.h"
 #include "music/player.h"
 #include "tests/support/wav_file.h"
 #include "tests/support/xm_run.h"
 
 namespace {
 
-constexpr int kWindow = 960;  // 20 ms
+constexpr int kShortWindow = 960;  // 20 ms
 
-std::vector<double> Loudness(const std::vector<int16_t>& frames) {
+std::vector<double> Loudness(const std::vector<int16_t>& frames, int window) {
   std::vector<double> db;
-  for (size_t start = 0; start + 2 * kWindow <= frames.size(); start += 2 * kWindow) {
+  for (size_t start = 0; start + 2 * window <= frames.size(); start += 2 * window) {
     double sum = 0;
-    for (size_t i = start; i < start + 2 * kWindow; ++i) sum += double(frames[i]) * frames[i];
-    db.push_back(10 * std::log10(sum / (2 * kWindow) + 1e-3));
+    for (size_t i = start; i < start + 2 * window; ++i) sum += double(frames[i]) * frames[i];
+    db.push_back(10 * std::log10(sum / (2 * window) + 1e-3));
   }
   return db;
 }
@@ -85,25 +86,23 @@ std::string Format(const std::string& pattern, const std::string& path) {
   return out;
 }
 
-struct ModuleCase {
-  const char* name;
-  std::function<void(XmTestModule&)> build;
-};
-
-// Two channels at speed 6 (rows of 120 ms), one looping square instrument.
-void Compare(const ModuleCase& c) {
-  XmTestModule m = PlainModule(1, 16, 6);
-  c.build(m);
-  const std::vector<uint8_t> bytes = BuildXm(m);
-  const std::string path = ::testing::TempDir() + "reference_" + c.name + ".xm";
+// Renders the module with each reference player and compares. The players'
+// durations must agree with ours once `shorterBy` (per reference, seconds)
+// is allowed for; the loudness envelopes, in windows of `window` frames,
+// within 3 dB (after the overall level) in all but one window in 20.
+void CompareWithReferences(const std::string& name, const std::vector<uint8_t>& bytes, int window,
+                           const double shorterBy[2]) {
+  const std::string path = ::testing::TempDir() + "reference_" + name + ".xm";
   {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   const std::vector<int16_t> ours = RenderOurs(bytes);
-  const std::vector<double> ourLevels = Loudness(ours);
+  const std::vector<double> ourLevels = Loudness(ours, window);
+  const double windowMs = 1000.0 * window / 48000;
 
-  for (const Reference& ref : kReferences) {
+  for (int r = 0; r < 2; ++r) {
+    const Reference& ref = kReferences[r];
     const std::string wav = path + ".ref.wav";
     unlink(wav.c_str());
     const int status = std::system(Format(ref.command, path).c_str());
@@ -116,9 +115,9 @@ void Compare(const ModuleCase& c) {
 
     const double ourSeconds = ours.size() / 2 / 48000.0;
     const double theirSeconds = theirs.size() / 2 / 48000.0 - ref.extraSeconds;
-    EXPECT_NEAR(ourSeconds, theirSeconds, 0.021) << c.name << " against " << ref.name;
+    EXPECT_NEAR(ourSeconds - shorterBy[r], theirSeconds, 0.021) << name << " against " << ref.name;
 
-    const std::vector<double> theirLevels = Loudness(theirs);
+    const std::vector<double> theirLevels = Loudness(theirs, window);
     const size_t n = std::min(ourLevels.size(), theirLevels.size());
     double offset = 0;
     int loud = 0;
@@ -127,9 +126,9 @@ void Compare(const ModuleCase& c) {
       offset += ourLevels[i] - theirLevels[i];
       ++loud;
     }
-    ASSERT_GT(loud, 0) << c.name << ": " << ref.name << " rendered silence";
+    ASSERT_GT(loud, 0) << name << ": " << ref.name << " rendered silence";
     offset /= loud;
-    EXPECT_LT(std::fabs(offset), 3.0) << c.name << " against " << ref.name << ": overall level";
+    EXPECT_LT(std::fabs(offset), 3.0) << name << " against " << ref.name << ": overall level";
     int off = 0;
     double worst = 0;
     std::string report;
@@ -139,16 +138,21 @@ void Compare(const ModuleCase& c) {
       worst = std::max(worst, std::fabs(d));
       if (std::fabs(d) > 3.0) {
         ++off;
-        report += " " + std::to_string(i * 20) + "ms:" + std::to_string(static_cast<int>(d));
+        report += " " + std::to_string(static_cast<int>(i * windowMs)) + "ms:" + std::to_string(static_cast<int>(d));
       }
     }
-    std::printf("%-16s %-10s %6.2f s / %6.2f s, level %+5.1f dB, worst window %4.1f dB\n", c.name, ref.name,
+    std::printf("%-16s %-10s %7.2f s / %7.2f s, level %+5.1f dB, worst window %4.1f dB\n", name.c_str(), ref.name,
                 ourSeconds, theirSeconds, offset, worst);
-    EXPECT_LE(off, static_cast<int>(n / 20)) << c.name << " against " << ref.name << ", windows off by more than 3 dB:"
+    EXPECT_LE(off, static_cast<int>(n / 20)) << name << " against " << ref.name << ", windows off by more than 3 dB:"
                                              << report;
   }
   unlink(path.c_str());
 }
+
+struct ModuleCase {
+  const char* name;
+  std::function<void(XmTestModule&)> build;
+};
 
 TEST(XmReference, MatchesOpenmptAndXmp) {
   const ModuleCase cases[] = {
@@ -194,7 +198,24 @@ TEST(XmReference, MatchesOpenmptAndXmp) {
          m.At(0, 12, 0) = {37, 1, 0, 0x01, 0x04};
        }},
   };
-  for (const ModuleCase& c : cases) Compare(c);
+  const double sameLength[2] = {0, 0};
+  for (const ModuleCase& c : cases) {
+    // Two channels at speed 6 (rows of 120 ms), one looping square instrument.
+    XmTestModule m = PlainModule(1, 16, 6);
+    c.build(m);
+    CompareWithReferences(c.name, BuildXm(m), kShortWindow, sameLength);
+  }
+}
+
+// The show's soundtrack ends on an order beyond the stored patterns (its
+// restart position): 64 empty rows, as the player plays them and xmp too,
+// where openmpt123 ends the song (64 rows x 6 ticks x 1025 frames earlier).
+TEST(XmReference, ShowSoundtrackMatchesOpenmptAndXmp) {
+  std::vector<uint8_t> module;
+  std::string error;
+  ASSERT_TRUE(BuildFinishedModule(&module, &error)) << error;
+  const double shorterBy[2] = {64 * 6 * (120000 / 117) / 48000.0, 0};
+  CompareWithReferences("soundtrack", module, 4800, shorterBy);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "music/player.h"
 #include "music/player_wav.h"
+#include "music/sound_output_fx.h"
 #include "platform/resources.h"
 #include "shell/commands.h"
 #include "tests/support/wav_file.h"
@@ -134,22 +135,43 @@ TEST(PlayerRender, DamagedFilesGiveAClearError) {
 }
 
 TEST(PlayerRender, ExportWavRendersTheShowModule) {
-  const std::string plain = TempPath("show.wav"), fx = TempPath("show_fx.wav");
-  OverrideResource(ResourceType::Raw, kShowModuleResource, nullptr, 0);
-  CommandResult r = RunVeltrane({"export-wav", plain});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("cannot play the show's module"), std::string::npos) << r.errors;
-
-  const std::vector<uint8_t> bytes = BuildXm(EightRows());
-  OverrideResource(ResourceType::Raw, kShowModuleResource, bytes.data(), bytes.size());
-  r = RunVeltrane({"export-wav", plain});
-  ASSERT_EQ(r.exitCode, 0) << r.errors;
-  r = RunVeltrane({"export-wav", fx, "--post-fx"});
-  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const std::string out = TempPath("show.wav");
+  const uint8_t nothing[1] = {0};
+  OverrideResource(ResourceType::Raw, kShowModuleResource, nothing, 0);
+  CommandResult r = RunVeltrane({"export-wav", out});
   ClearResourceOverrides();
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("cannot build the show's module"), std::string::npos) << r.errors;
+
+  r = RunVeltrane({"export-wav", out});
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  WavData wav;
+  ASSERT_TRUE(ReadWav(out, &wav));
+  // 46 orders at 117 BPM (1025 frames a tick), the last one the restart
+  // position's 64 empty rows.
+  EXPECT_NEAR(wav.Frames() / 48000.0, 262.4, 0.1);
+  double energy = 0;
+  for (int64_t i = 0; i < 2 * 48000 * 60; ++i) energy += double(wav.samples[i]) * wav.samples[i];
+  EXPECT_GT(energy / (2 * 48000 * 60), 1000.0 * 1000.0);  // about -30 dB full scale or louder
+  unlink(out.c_str());
+}
+
+TEST(PlayerRender, PostEffectsRingOutAfterTheSong) {
+  const std::vector<uint8_t> bytes = BuildXm(EightRows());
+  const std::string plain = TempPath("dry.wav"), withFx = TempPath("wet.wav");
+  SoundPostFx fx;
+  fx.Configure(48000);
+  for (const auto& [path, effects] : {std::make_pair(plain, static_cast<SoundPostFx*>(nullptr)), std::make_pair(withFx, &fx)}) {
+    XmPlayer player;
+    ASSERT_TRUE(player.Load(reinterpret_cast<uintptr_t>(bytes.data()), bytes.size(), kPlayFromMemory | kPlayStopAtEnd));
+    std::string error;
+    RenderReport report;
+    ASSERT_TRUE(RenderToWav(player, path, 48000 * 60, effects, 3 * 48000, &report, &error)) << error;
+    EXPECT_TRUE(report.songEnded);
+  }
   WavData dry, wet;
   ASSERT_TRUE(ReadWav(plain, &dry));
-  ASSERT_TRUE(ReadWav(fx, &wet));
+  ASSERT_TRUE(ReadWav(withFx, &wet));
   EXPECT_EQ(dry.Frames(), 8 * 3 * 960);
   EXPECT_EQ(wet.Frames(), dry.Frames() + 3 * 48000);  // the reverb rings out for 3 s
   double dryEnergy = 0, wetEnergy = 0, tailEnergy = 0;
@@ -159,7 +181,7 @@ TEST(PlayerRender, ExportWavRendersTheShowModule) {
   EXPECT_GT(wetEnergy, dryEnergy);  // 8 dB of make-up gain after the compressor
   EXPECT_GT(tailEnergy, 0.0);
   unlink(plain.c_str());
-  unlink(fx.c_str());
+  unlink(withFx.c_str());
 }
 
 }  // namespace

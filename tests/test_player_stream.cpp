@@ -17,6 +17,7 @@
 #include "music/sound.h"
 #include "platform/audio.h"
 #include "platform/resources.h"
+#include "shell/demo_loop.h"
 #include "tests/support/xm_run.h"
 
 namespace {
@@ -77,11 +78,13 @@ std::vector<uint8_t> OneRowPerTickModule(int orders = 4) {
   return BuildXm(m);
 }
 
-// The position recorded once global block j had been mixed.
-uint32_t PositionAfterBlock(int j) {
-  const int row = (kBlockFrames * (j + 1) - 1) / 960;
+// The position recorded once global block j had been mixed, for rows of
+// `rowFrames` frames in 64-row patterns.
+uint32_t PositionAfterBlockOfRows(int j, int rowFrames) {
+  const int row = (kBlockFrames * (j + 1) - 1) / rowFrames;
   return static_cast<uint32_t>(row / 64) << 16 | static_cast<uint32_t>(row % 64);
 }
+uint32_t PositionAfterBlock(int j) { return PositionAfterBlockOfRows(j, 960); }
 
 int PlayMemory(const std::vector<uint8_t>& bytes, int flags, SoundBuffer* buffer) {
   return PlayModule(reinterpret_cast<uintptr_t>(bytes.data()), bytes.size(), kPlayFromMemory | flags, buffer);
@@ -124,6 +127,37 @@ TEST(PlayerStream, PositionFollowsTheBlockBeingHeard) {
   EXPECT_GE(buffer.locks.load(), 16 + 38);
   PlayModule(0, 0, 0, nullptr);
   EXPECT_GE(buffer.stops.load(), 1);
+}
+
+// The demo loop holds its clock at 0 while the music heard is in order 0,
+// rows 0..2: with rows of 5760 frames that is until block 16, the first one
+// mixed by the thread.
+TEST(PlayerStream, DemoClockStartsWhenTheMusicLeavesRowTwo) {
+  TestClock clock;
+  RecordingBuffer buffer(&clock);
+  XmTestModule m = PlainModule(1, 16, 6);
+  m.At(0, 0, 0) = {49, 1, 0, 0, 0};
+  const std::vector<uint8_t> bytes = BuildXm(m);
+  ASSERT_EQ(PlayMemory(bytes, 0, &buffer), 1);
+  uint32_t now = 1000;
+  clockBase = now;
+  clockOffset = 0;
+  for (int block = 0; block <= 16; ++block) {
+    clock.ToBlock(block);
+    const uint32_t expected = PositionAfterBlockOfRows(block, 5760);
+    ASSERT_TRUE(WaitFor([&] { return GetPlayPosition() == expected; })) << block;
+    now += 21;
+    UpdateDemoTime(now);
+    ApplyStartHold(GetPlayPosition(), GetPlayPosition(), now);
+    if (block < 16) {
+      EXPECT_EQ(demoTime, 0.0f) << "block " << block << " is in row " << expected;
+    } else {
+      EXPECT_EQ(expected, 3u);
+      EXPECT_GT(demoTime, 0.0f);
+      EXPECT_EQ(clockOffset, 0.32f);
+    }
+  }
+  PlayModule(0, 0, 0, nullptr);
 }
 
 TEST(PlayerStream, TheBufferHoldsWhatTheOfflinePathRenders) {

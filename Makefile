@@ -11,7 +11,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config git \
             libsdl2-dev libgtk-3-dev zlib1g-dev \
             libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xauth openmpt123 xmp
+            xvfb xauth openmpt123 xmp clang libclang-rt-dev
 
 .PHONY: deps build run test test-release test-asan build-asan bench clean
 

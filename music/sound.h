@@ -5,16 +5,19 @@
 
 #include <cstdint>
 
-// The looping output stream the player fills (opaque outside the music code).
+// The looping output stream the player fills (platform/audio.h).
 struct SoundBuffer;
 
 constexpr int kShowModuleResource = 158;
 
-// Opens the audio output and its stream buffer; 0, or -1 on failure.
+// Opens the audio output and its stream buffer, once per run; 0, or -1 on
+// failure. Without a usable audio device it says so on stderr and falls
+// back to a silent buffer driven by the clock, so the show keeps its timing.
 int OpenSoundOutput();
 // The stream opened by OpenSoundOutput (null before).
 SoundBuffer* OutputSoundBuffer();
-// Puts reverb, compressor and equaliser on the stream; 0, or -1 on failure.
+// Puts reverb, compressor and equaliser on the stream, in that order, and
+// leaves it playing; 0, or -1 on failure.
 int EnableSoundPostFx(SoundBuffer* buffer);
 
 // Play-call flags: the source kind and the end-of-song behaviour.
@@ -23,8 +26,13 @@ constexpr int kPlayFromFile = 1 << 1;    // source: file name
 constexpr int kPlayStopAtEnd = 1 << 3;   // stop at the song's end instead of looping
 
 // Stops what plays, then (unless source is 0) starts the module: by default
-// the raw resource whose id is `source`. Non-zero on success, -1 on failure.
+// the raw resource whose id is `source`. The song is loaded and the whole
+// buffer mixed on the calling thread before the buffer and the mixing
+// thread start. Non-zero on success, -1 on failure (and for source 0 when
+// nothing was playing).
 int PlayModule(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundBuffer* buffer);
+// Why the last PlayModule failed ("" after a success).
+const char* LastPlayModuleError();
 
 // (order << 16) | row of the music being heard; 0 until the first mixed
 // block is heard. Safe to call from any thread without a lock.

@@ -1,6 +1,8 @@
 // The demo loop and its clock.
 #include "shell/demo_loop.h"
 
+#include <cstdio>
+
 #include "music/sound.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -71,7 +73,10 @@ void RunDemoLoop(const DemoLoopHooks* hooks) {
     stopRequested = true;
   if (stopRequested) return;
 
-  PlayModule(kShowModuleResource, 0, 0, OutputSoundBuffer());
+  // Without music there is nothing to wait for at the start.
+  const bool musicPlays = PlayModule(kShowModuleResource, 0, 0, OutputSoundBuffer()) != -1;
+  if (!musicPlays) std::fprintf(stderr, "veltrane: the soundtrack does not play: %s\n", LastPlayModuleError());
+  const bool holdForMusic = musicPlays || hooks->playPosition;
   lastTick = clockBase = ReadTimer();
   clockOffset = 0.0f;
 
@@ -94,7 +99,7 @@ void RunDemoLoop(const DemoLoopHooks* hooks) {
 
     const uint32_t first = hooks->playPosition ? hooks->playPosition(hooks->user) : GetPlayPosition();
     const uint32_t second = hooks->playPosition ? hooks->playPosition(hooks->user) : GetPlayPosition();
-    ApplyStartHold(first, second, now);
+    if (holdForMusic) ApplyStartHold(first, second, now);
 
     for (int i = 0; i < kSceneCount; ++i) {
       if (!InTimeWindow(kSceneWindows[i].lo, kSceneWindows[i].hi)) continue;

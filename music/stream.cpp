@@ -36,6 +36,15 @@ struct AudioStream {
   int stepsUntilEnd = -1;
   uint32_t lastPosition = 0;  // kept for the silent blocks after the end
   std::string lastError;
+
+  // A process that ends while the music plays stops the mixing thread
+  // first: a thread still running at exit would abort the program.
+  ~AudioStream() {
+    if (thread.joinable()) {
+      stop = true;
+      thread.join();
+    }
+  }
 };
 
 AudioStream stream;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "music/sound.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "shell/demo_loop.h"
@@ -155,7 +156,10 @@ class DemoLoopRun : public ::testing::Test {
     demoTime = 0.0f;
     SetTimerSource(SteppingTimer, &script);
   }
-  void TearDown() override { SetTimerSource(nullptr, nullptr); }
+  void TearDown() override {
+    PlayModule(0, 0, 0, nullptr);  // as the Start handler does after the loop
+    SetTimerSource(nullptr, nullptr);
+  }
 
   void Run() {
     DemoLoopHooks hooks;

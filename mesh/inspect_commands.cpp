@@ -42,16 +42,7 @@ constexpr int kMinimumWindow = 512;
 
 // Opens a headless context and builds every model; false after a message.
 bool BuildModelsHeadless(const Command& command, int width, int height) {
-  if (!OpenHeadlessDisplay(width, height)) {
-    std::fprintf(stderr, "veltrane %s: no headless GL context\n", command.name);
-    return false;
-  }
-  const int code = CheckGlCapabilities();
-  if (code != 0) {
-    std::fprintf(stderr, "veltrane %s: %s\n", command.name, CapabilityMessage(code).c_str());
-    CloseDisplay();
-    return false;
-  }
+  if (!OpenHeadlessCommandDisplay(command.name, width, height)) return false;
   ResetFrameState();
   ReserveBufferNames();
   CreateBuilderTargets();

@@ -80,16 +80,7 @@ int RunProgramsCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
   if (!ParseArguments(kPrograms, argc, argv, {"--verbose"}, {}, 0, 0, &args, &exitCode)) return exitCode;
-  if (!OpenHeadlessDisplay(renderWidth, renderHeight)) {
-    std::fprintf(stderr, "veltrane programs: no headless GL context\n");
-    return 1;
-  }
-  const int code = CheckGlCapabilities();
-  if (code != 0) {
-    std::fprintf(stderr, "veltrane programs: %s\n", CapabilityMessage(code).c_str());
-    CloseDisplay();
-    return 1;
-  }
+  if (!OpenHeadlessCommandDisplay("programs", renderWidth, renderHeight)) return 1;
 
   SetMessageBoxHook(&SwallowMessage);
   int failures = 0;

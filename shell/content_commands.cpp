@@ -7,7 +7,6 @@
 
 #include "platform/clock.h"
 #include "render/gl.h"
-#include "render/gl_caps.h"
 #include "render/passes.h"
 #include "render/state.h"
 #include "render/targets.h"
@@ -27,19 +26,7 @@ double MillisecondsSince(Clock::time_point start) {
 }
 
 // A headless window of the render size with the capability check done.
-bool OpenContentDisplay(const char* command) {
-  if (!OpenHeadlessDisplay(renderWidth, renderHeight)) {
-    std::fprintf(stderr, "veltrane %s: no headless GL context could be made\n", command);
-    return false;
-  }
-  const int code = CheckGlCapabilities();
-  if (code != 0) {
-    std::fprintf(stderr, "veltrane %s: the GL driver lacks %s\n", command, CapabilityMessage(code).c_str());
-    CloseDisplay();
-    return false;
-  }
-  return true;
-}
+bool OpenContentDisplay(const char* command) { return OpenHeadlessCommandDisplay(command, renderWidth, renderHeight); }
 
 // --- bench ---
 

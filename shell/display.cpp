@@ -1,8 +1,11 @@
 // Opening and closing the show's window and GL context.
 #include "shell/display.h"
 
+#include <cstdio>
+
 #include "platform/message_box.h"
 #include "render/gl.h"
+#include "render/gl_caps.h"
 
 int windowWidth = 1280;
 int windowHeight = 720;
@@ -45,6 +48,20 @@ bool OpenHeadlessDisplay(int width, int height) {
   windowHeight = height;
   fullscreen = false;
   return CreateDemoWindow(kWindowTitle, width, height, 32, false);
+}
+
+bool OpenHeadlessCommandDisplay(const char* command, int width, int height) {
+  if (!OpenHeadlessDisplay(width, height)) {
+    std::fprintf(stderr, "veltrane %s: no headless GL context could be made (EGL with Mesa is needed)\n", command);
+    return false;
+  }
+  const int code = CheckGlCapabilities();
+  if (code != 0) {
+    std::fprintf(stderr, "veltrane %s: the GL driver lacks %s\n", command, CapabilityMessage(code).c_str());
+    CloseDisplay();
+    return false;
+  }
+  return true;
 }
 
 bool CreateDemoWindow(const char* title, int width, int height, int bits, bool fullscreenWanted) {

@@ -37,6 +37,9 @@ void CloseDisplay();
 void SetSwapInterval(bool on);
 // A headless display of the given size with a current context (tools, tests).
 bool OpenHeadlessDisplay(int width, int height);
+// The same for a command: also runs the capability check; on failure says
+// why on stderr ("veltrane COMMAND: ...") and leaves nothing open.
+bool OpenHeadlessCommandDisplay(const char* command, int width, int height);
 
 // Viewport and projection for a window of this size (45 degrees, far 100).
 void InitViewport(int width, int height);

@@ -51,10 +51,10 @@ std::string PackedModelsSource(std::vector<std::string>* faults);
 
 // --- Checks shared by the generator and the tests ---
 
-// Faults of a packed block against its spec: header and counts, index
+// Faults of a packed block against its ModelSpec: header and counts, index
 // range, unused vertices, degenerate triangles, triangles sharing a directed
 // edge (a winding slip), and meshes that are not closed after the assembly
-// steps although the spec says so. Empty when the block is sound.
+// steps although the ModelSpec says they close. Empty when the block is sound.
 std::vector<std::string> CheckPackedModel(const ModelSpec& spec, const DecodedModel& model);
 
 // Applies assembly steps to decoded meshes (positions in single precision,

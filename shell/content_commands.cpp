@@ -28,6 +28,16 @@ double MillisecondsSince(Clock::time_point start) {
 // A headless window of the render size with the capability check done.
 bool OpenContentDisplay(const char* command) { return OpenHeadlessCommandDisplay(command, renderWidth, renderHeight); }
 
+// Writes the window's picture, closes the display; the command's exit code.
+int WritePictureAndClose(const char* command, const std::string& path) {
+  std::string error;
+  const bool written = WriteWindowPng(path, &error);
+  CloseDisplay();
+  if (written) return 0;
+  std::fprintf(stderr, "veltrane %s: %s\n", command, error.c_str());
+  return 1;
+}
+
 // --- bench ---
 
 int RunBenchCommand(int argc, char** argv);
@@ -128,14 +138,7 @@ int RunLoadingCommand(int argc, char** argv) {
     DrawLoadingPicture(int(percent));
     CrossFadeFromSnapshot(float(fade));
   }
-  std::string error;
-  const bool written = WriteWindowPng(args.positional[1], &error);
-  CloseDisplay();
-  if (!written) {
-    std::fprintf(stderr, "veltrane loading: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
+  return WritePictureAndClose("loading", args.positional[1]);
 }
 
 // --- frame ---
@@ -180,14 +183,7 @@ int RunFrameCommand(int argc, char** argv) {
   }
   glFinish();
 
-  std::string error;
-  const bool written = WriteWindowPng(args.positional[1], &error);
-  CloseDisplay();
-  if (!written) {
-    std::fprintf(stderr, "veltrane frame: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
+  return WritePictureAndClose("frame", args.positional[1]);
 }
 
 }  // namespace

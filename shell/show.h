@@ -8,5 +8,6 @@
 // extension. Returns 0 when the show ran, 1 when it could not start.
 int RunShow(const DemoSettings& settings);
 
-// The message-box text for a failed capability check (codes 1..8).
+// Result of the last capability check: 0, or the code 1..8 of the first
+// missing extension.
 extern int capabilityCode;

@@ -9,12 +9,12 @@
 #include <numeric>
 #include <thread>
 
+#include "core/settings.h"
 #include "music/patches.h"
 #include "music/sound.h"
 #include "platform/image_file.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "core/arguments.h"
 #include "music/module_build.h"
 #include "music/player.h"
 #include "music/player_wav.h"
 #include "music/sound.h"
 #include "music/sound_output_fx.h"
-#include "shell/arguments.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/arguments.h"
 #include "music/module_build.h"
 #include "music/patches.h"
 #include "platform/image_file.h"
-#include "shell/arguments.h"
 
 namespace {
 

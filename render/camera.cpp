@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "shell/demo_loop.h"
+#include "core/show_clock.h"
 
 Point3 cameraEye = {0.0f, 0.0f, 0.0f};
 Point3 cameraTarget = {0.0f, 0.0f, 0.0f};

@@ -1,9 +1,9 @@
 // Screen-space passes and overlays.
 #include "render/passes.h"
 
+#include "core/display_state.h"
 #include "render/gl.h"
 #include "render/render_target.h"
-#include "shell/display.h"
 
 namespace {
 

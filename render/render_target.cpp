@@ -1,9 +1,9 @@
 // Render targets, texture units and cube maps.
 #include "render/render_target.h"
 
+#include "core/display_state.h"
 #include "platform/message_box.h"
 #include "render/texture_names.h"
-#include "shell/display.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/show_clock.h"
 #include "platform/message_box.h"
 #include "platform/resources.h"
-#include "shell/demo_loop.h"
 
 namespace {
 

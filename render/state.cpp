@@ -1,8 +1,8 @@
 // GL state and matrix helpers over the fixed-function pipeline.
 #include "render/state.h"
 
+#include "core/display_state.h"
 #include "render/gl.h"
-#include "shell/display.h"
 
 float capturedModelview[16];
 

@@ -1,7 +1,7 @@
 // The render-target table.
 #include "render/targets.h"
 
-#include "shell/display.h"
+#include "core/display_state.h"
 
 RenderTarget SceneTarget, BlurTargetX, BlurTargetY, SnapshotTarget, PostTarget, SmallBlurTargetX, SmallBlurTargetY,
     SmallSceneTarget, BakeTarget, GBufferTarget, FloatTargetA, FloatTargetB, ShadowTarget, CubeFaceTarget,

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/arguments.h"
 #include "platform/clock.h"
 #include "render/gl.h"
 #include "render/passes.h"
 #include "render/state.h"
 #include "render/targets.h"
-#include "shell/arguments.h"
 #include "shell/capture.h"
 #include "shell/demo_loop.h"
 #include "shell/display.h"

@@ -3,21 +3,13 @@
 
 #include <cstdio>
 
+#include "core/settings.h"
 #include "music/sound.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "render/gl.h"
 #include "scenes/scenes.h"
 #include "shell/display.h"
-#include "shell/settings.h"
-
-float demoTime = 0.0f;
-float frameStep = 0.0f;
-uint32_t deltaMillis = 0;
-uint32_t lastTick = 0;
-uint32_t clockBase = 0;
-float clockOffset = 0.0f;
-bool stopRequested = false;
 
 // Tested in this order; the windows touch without overlapping.
 //   lo         hi          scene
@@ -33,8 +25,6 @@ const SceneWindow kSceneWindows[kSceneCount] = {
     {154.133f,  178.782f,  RunCarTrackScene,        "car track"},
     {178.782f,  191.1065f, RunEndCreditsScene,      "end credits"},
 };
-
-bool InTimeWindow(float lo, float hi) { return lo < demoTime && demoTime <= hi; }
 
 int SceneIndexAt(float t) {
   for (int i = 0; i < kSceneCount; ++i)

@@ -7,12 +7,6 @@
 #include "render/gl.h"
 #include "render/gl_caps.h"
 
-int windowWidth = 1280;
-int windowHeight = 720;
-bool fullscreen = false;
-// Static storage: allocated once with the program and never freed.
-LightMatrices lightMatrices[2];
-
 const char* const kWindowTitle = "Veltrane 64K intro by Halvork";
 
 namespace {
@@ -147,8 +141,4 @@ void HandleWindowEvent(const WindowEvent& event) {
     default:
       break;
   }
-}
-
-double LetterboxFactor() {
-  return (double(renderHeight) / double(renderWidth)) * (double(windowWidth) / double(windowHeight));
 }

@@ -3,27 +3,9 @@
 // shutdown that tolerates any missing handle.
 #pragma once
 
+#include "core/display_state.h"
+#include "core/settings.h"
 #include "platform/display.h"
-#include "shell/settings.h"
-
-// Client size of the window (the chosen list entry); also the viewport
-// whenever the default framebuffer is drawn to.
-extern int windowWidth;
-extern int windowHeight;
-// Size of every screen-sized render target and the aspect of the scene
-// projection, whatever the window.
-constexpr int renderWidth = 1280;
-constexpr int renderHeight = 720;
-// True while the display mode is changed.
-extern bool fullscreen;
-
-// Storage for matrices read back from a light or projector camera: two
-// pairs of (modelview, projection), filled by the scenes.
-struct LightMatrices {
-  float modelview[16];
-  float projection[16];
-};
-extern LightMatrices lightMatrices[2];
 
 extern const char* const kWindowTitle;  // "Veltrane 64K intro by Halvork"
 
@@ -48,7 +30,3 @@ void InitGlState();
 // The window procedure: close requests and Escape ask for the quit event;
 // every key is swallowed.
 void HandleWindowEvent(const WindowEvent& event);
-
-// Height of the letterboxed 16:9 picture in units of the window's
-// half-height: (renderHeight / renderWidth) x (windowWidth / windowHeight).
-double LetterboxFactor();

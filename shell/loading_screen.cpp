@@ -1,6 +1,7 @@
 // Loading screen drawing and its timing loops.
 #include "shell/loading_screen.h"
 
+#include "core/settings.h"
 #include "mesh/models.h"
 #include "mesh/vertex_buffers.h"
 #include "platform/clock.h"
@@ -14,7 +15,6 @@
 #include "render/state.h"
 #include "render/targets.h"
 #include "shell/demo_loop.h"
-#include "shell/settings.h"
 
 namespace {
 

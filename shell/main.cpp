@@ -1,4 +1,4 @@
 // Program entry: the settings dialog, or one of the subcommands.
-#include "shell/commands.h"
+#include "shell/command_line.h"
 
 int main(int argc, char** argv) { return RunCommandLine(argc, argv); }

@@ -1,8 +1,8 @@
 // The settings dialog the program opens with.
 #pragma once
 
+#include "core/settings.h"
 #include "platform/dialog.h"
-#include "shell/settings.h"
 
 // Control ids of the dialog.
 constexpr int kStartButton = 1007;

@@ -1,7 +1,7 @@
 // Running the show once, as the Start handler does after the dialog ended.
 #pragma once
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 // Opens the display, checks the GL capabilities, builds the content, runs
 // the demo loop, stops the music, closes the display and names a missing

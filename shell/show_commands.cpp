@@ -1,11 +1,11 @@
 // The "show" and "check-gl" commands.
 #include <cstdio>
 
+#include "core/arguments.h"
 #include "platform/display.h"
 #include "platform/window_system.h"
 #include "render/gl.h"
 #include "render/gl_caps.h"
-#include "shell/arguments.h"
 #include "shell/display.h"
 #include "shell/show.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "mesh/models.h"
 #include "mesh/build_steps.h"
+#include "mesh/models.h"
 #include "mesh/modifiers.h"
 #include "mesh/normals.h"
 #include "mesh/primitives.h"

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
+#include "shell/command_line.h"
+#include "core/settings.h"
 #include "music/module_build.h"
 #include "music/patches.h"
 #include "music/sound.h"
 #include "platform/resources.h"
-#include "shell/commands.h"
-#include "shell/settings.h"
 #include "support/message_log.h"
 
 namespace {

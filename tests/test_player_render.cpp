@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
+#include "shell/command_line.h"
 #include "music/player.h"
 #include "music/player_wav.h"
 #include "music/sound_output_fx.h"
 #include "platform/resources.h"
-#include "shell/commands.h"
 #include "tests/support/wav_file.h"
 #include "tests/support/xm_run.h"
 

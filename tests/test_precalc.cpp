@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/commands.h"
+#include "shell/command_line.h"
 #include "mesh/models.h"
 #include "music/module_build.h"
 #include "platform/resources.h"
@@ -15,7 +17,6 @@
 #include "render/render_target.h"
 #include "render/state.h"
 #include "render/targets.h"
-#include "shell/commands.h"
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/loading_screen.h"

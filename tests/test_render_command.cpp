@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "core/commands.h"
+#include "shell/command_line.h"
 #include "render/programs.h"
-#include "shell/commands.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The resolution table, typed sizes and the letterbox factor.
 #include <gtest/gtest.h>
 
+#include "core/settings.h"
 #include "shell/display.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands.h"
+#include "core/commands.h"
+#include "shell/command_line.h"
 #include "texgen/generate.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <limits>
 #include <vector>
 
+#include "core/settings.h"
 #include "music/sound.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "shell/demo_loop.h"
-#include "shell/settings.h"
 #include "tests/support/gl_context.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/arguments.h"
 #include "platform/image_file.h"
-#include "shell/arguments.h"
 #include "texgen/contact_sheet.h"
 #include "texgen/generate.h"
 

@@ -1,12 +1,9 @@
-// The command registry and the top-level command line.
-#include "shell/commands.h"
+// The command registry, usage and help texts.
+#include "core/commands.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-#include "platform/window_system.h"
-#include "shell/settings_dialog.h"
 
 namespace {
 
@@ -15,7 +12,7 @@ std::vector<const Command*>& Registry() {
   return commands;
 }
 
-bool IsHelpFlag(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0; }
+}  // namespace
 
 std::string HeadlessCommandList() {
   std::string list;
@@ -26,8 +23,6 @@ std::string HeadlessCommandList() {
   }
   return list;
 }
-
-}  // namespace
 
 CommandRegistration::CommandRegistration(const Command& command) { Registry().push_back(&command); }
 
@@ -69,34 +64,4 @@ int CommandLineError(const Command& command, const std::string& message) {
   std::fprintf(stderr, "veltrane %s: %s\nusage: veltrane %s %s\n", command.name, message.c_str(), command.name,
                command.arguments);
   return 2;
-}
-
-int RunCommandLine(int argc, char** argv) {
-  if (argc < 2) {
-    if (!HasWindowSystem()) {
-      std::fprintf(stderr,
-                   "veltrane: no display to show the settings dialog on (DISPLAY and WAYLAND_DISPLAY are not "
-                   "set); without one, use a headless command: %s (see veltrane --help)\n",
-                   HeadlessCommandList().c_str());
-      return 1;
-    }
-    RunSettingsDialog();
-    return 0;
-  }
-  if (IsHelpFlag(argv[1]) || std::strcmp(argv[1], "help") == 0) {
-    PrintUsage();
-    return 0;
-  }
-  const Command* command = FindCommand(argv[1]);
-  if (!command) {
-    std::fprintf(stderr, "veltrane: unknown command \"%s\" (see veltrane --help)\n", argv[1]);
-    return 2;
-  }
-  for (int i = 2; i < argc; ++i) {
-    if (IsHelpFlag(argv[i])) {
-      PrintCommandHelp(*command);
-      return 0;
-    }
-  }
-  return command->run(argc - 1, argv + 1);
 }

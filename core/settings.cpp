@@ -1,5 +1,5 @@
 // The settings record and the resolution table.
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <cstdlib>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/commands.h"
+#include "core/commands.h"
 
 struct ParsedArguments {
   std::vector<std::string> positional;

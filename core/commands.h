@@ -28,6 +28,5 @@ void PrintUsage();
 void PrintCommandHelp(const Command& command);
 // Prints "veltrane NAME: message" and the usage line to stderr; returns 2.
 int CommandLineError(const Command& command, const std::string& message);
-
-// Runs the command line (argv[0] is the program); the program's exit code.
-int RunCommandLine(int argc, char** argv);
+// The commands that need no window, comma-separated.
+std::string HeadlessCommandList();

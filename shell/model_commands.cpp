@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arguments.h"
 #include "mesh/baked_pictures.h"
 #include "mesh/models.h"
 #include "mesh/preview.h"
@@ -12,7 +13,6 @@
 #include "platform/image_file.h"
 #include "render/gl_caps.h"
 #include "render/state.h"
-#include "shell/arguments.h"
 #include "shell/display.h"
 
 namespace {

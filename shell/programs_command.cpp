@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/arguments.h"
 #include "platform/message_box.h"
 #include "render/gl.h"
 #include "render/gl_caps.h"
 #include "render/programs.h"
-#include "shell/arguments.h"
 #include "shell/display.h"
 
 namespace {

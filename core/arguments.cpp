@@ -1,5 +1,5 @@
 // Subcommand argument parsing.
-#include "shell/arguments.h"
+#include "core/arguments.h"
 
 #include <cerrno>
 #include <cmath>

@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunFloatingObjectsScene() { ResetFrameState(); }
+namespace {
+
+void StepFloatingObjects() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawFloatingObjects() { ResetFrameState(); }
+
+void ReportFloatingObjects(StateReport&) {}
+
+}  // namespace
+
+const Scene kFloatingObjectsScene = {"floating objects", StepFloatingObjects, DrawFloatingObjects, ReportFloatingObjects};

@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunFigureScene() { ResetFrameState(); }
+namespace {
+
+void StepFigure() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawFigure() { ResetFrameState(); }
+
+void ReportFigure(StateReport&) {}
+
+}  // namespace
+
+const Scene kFigureScene = {"figure", StepFigure, DrawFigure, ReportFigure};

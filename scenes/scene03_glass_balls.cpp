@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunGlassBallsScene() { ResetFrameState(); }
+namespace {
+
+void StepGlassBalls() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawGlassBalls() { ResetFrameState(); }
+
+void ReportGlassBalls(StateReport&) {}
+
+}  // namespace
+
+const Scene kGlassBallsScene = {"glass balls", StepGlassBalls, DrawGlassBalls, ReportGlassBalls};

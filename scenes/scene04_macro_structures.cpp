@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunMacroStructuresScene() { ResetFrameState(); }
+namespace {
+
+void StepMacroStructures() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawMacroStructures() { ResetFrameState(); }
+
+void ReportMacroStructures(StateReport&) {}
+
+}  // namespace
+
+const Scene kMacroStructuresScene = {"macro structures", StepMacroStructures, DrawMacroStructures, ReportMacroStructures};

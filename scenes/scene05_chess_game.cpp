@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunChessGameScene() { ResetFrameState(); }
+namespace {
+
+void StepChessGame() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawChessGame() { ResetFrameState(); }
+
+void ReportChessGame(StateReport&) {}
+
+}  // namespace
+
+const Scene kChessGameScene = {"chess game", StepChessGame, DrawChessGame, ReportChessGame};

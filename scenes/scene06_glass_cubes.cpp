@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunGlassCubesScene() { ResetFrameState(); }
+namespace {
+
+void StepGlassCubes() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawGlassCubes() { ResetFrameState(); }
+
+void ReportGlassCubes(StateReport&) {}
+
+}  // namespace
+
+const Scene kGlassCubesScene = {"glass cubes", StepGlassCubes, DrawGlassCubes, ReportGlassCubes};

@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunBranchesScene() { ResetFrameState(); }
+namespace {
+
+void StepBranches() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawBranches() { ResetFrameState(); }
+
+void ReportBranches(StateReport&) {}
+
+}  // namespace
+
+const Scene kBranchesScene = {"branches", StepBranches, DrawBranches, ReportBranches};

@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunCarStudioScene() { ResetFrameState(); }
+namespace {
+
+void StepCarStudio() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawCarStudio() { ResetFrameState(); }
+
+void ReportCarStudio(StateReport&) {}
+
+}  // namespace
+
+const Scene kCarStudioScene = {"car studio", StepCarStudio, DrawCarStudio, ReportCarStudio};

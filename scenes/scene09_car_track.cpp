@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunCarTrackScene() { ResetFrameState(); }
+namespace {
+
+void StepCarTrack() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawCarTrack() { ResetFrameState(); }
+
+void ReportCarTrack(StateReport&) {}
+
+}  // namespace
+
+const Scene kCarTrackScene = {"car track", StepCarTrack, DrawCarTrack, ReportCarTrack};

@@ -3,5 +3,15 @@
 
 #include "render/state.h"
 
-// TODO: the scene's drawing; until then its frames are only the frame reset (black).
-void RunEndCreditsScene() { ResetFrameState(); }
+namespace {
+
+void StepEndCredits() {}
+
+// TODO: the scene's passes; until then its frames are only the frame reset (black).
+void DrawEndCredits() { ResetFrameState(); }
+
+void ReportEndCredits(StateReport&) {}
+
+}  // namespace
+
+const Scene kEndCreditsScene = {"end credits", StepEndCredits, DrawEndCredits, ReportEndCredits};

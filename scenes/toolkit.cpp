@@ -1,5 +1,18 @@
-// Shared scene elements.
+// Shared scene elements: cube capture, small blur, cut flash, light point.
 #include "scenes/toolkit.h"
+
+#include <cmath>
+
+#include "core/show_clock.h"
+#include "render/camera.h"
+#include "render/gl.h"
+#include "render/passes.h"
+#include "render/post.h"
+#include "render/render_target.h"
+#include "render/shader_program.h"
+#include "render/state.h"
+#include "render/targets.h"
+#include "scenes/carried_state.h"
 
 ParticleBatch lightBatch;
 ParticleBatch diffuseLightBatch;
@@ -7,4 +20,177 @@ ParticleBatch diffuseLightBatch;
 void CreateSceneBatches() {
   CreateParticleBatch(lightBatch, 1);
   CreateParticleBatch(diffuseLightBatch, 1);
+}
+
+// --- Cube capture ---
+
+namespace {
+
+constexpr int kSmallBlurXSlot = 64;
+
+//   per face: rotations applied in order before the look-at (axis 0 x, 1 y, 2 z; 0 degrees = none)
+struct FaceRotation {
+  int axis1;
+  float angle1;
+  int axis2;
+  float angle2;
+};
+const FaceRotation kFaceRotations[6] = {
+    {2, 180.0f, 1, 90.0f},   // +X
+    {2, 180.0f, 1, -90.0f},  // -X
+    {0, -90.0f, 0, 0.0f},    // +Y
+    {0, 90.0f, 0, 0.0f},     // -Y
+    {0, 180.0f, 0, 0.0f},    // +Z
+    {2, 180.0f, 0, 0.0f},    // -Z
+};
+
+void RotateAbout(int axis, float angle) {
+  if (angle == 0.0f) return;
+  if (axis == 0) RotateX(angle);
+  if (axis == 1) RotateY(angle);
+  if (axis == 2) RotateZ(angle);
+}
+
+// The camera moves leave the camera where the last window put it, so the
+// eye and target carry between frames (and from scene to scene).
+void ResetCamera() {
+  cameraEye = {0.0f, 0.0f, 0.0f};
+  cameraTarget = {0.0f, 0.0f, 0.0f};
+}
+const CarriedStateRegistration kRegisterCamera{{"camera", ResetCamera, nullptr}};
+
+}  // namespace
+
+void ApplyCubeFaceRotation(int face) {
+  RotateAbout(kFaceRotations[face].axis1, kFaceRotations[face].angle1);
+  RotateAbout(kFaceRotations[face].axis2, kFaceRotations[face].angle2);
+}
+
+void CaptureCube(CubeCapture variant, const Point3& eye, const Point3& target, DrawCallback content) {
+  BindTarget(CubeFaceTarget);
+  if (variant == CubeCapture::Studio) glDisable(GL_DEPTH_TEST);
+  if (variant == CubeCapture::Track) BindCubeMap(ReflectionCube);
+  SetProjection(float(kCubeFaceSize), float(kCubeFaceSize), 90.0f, 1000.0f);
+  glMatrixMode(GL_MODELVIEW);
+
+  for (int face = 0; face < 6; ++face) {
+    switch (variant) {
+      case CubeCapture::TileFloor:
+        ClearColour(1.0f);
+        ClearDepth();
+        break;
+      case CubeCapture::ChessRoom:
+      case CubeCapture::Track:
+        ClearColour(0.0f);
+        ClearDepth();
+        break;
+      case CubeCapture::Studio:
+        ClearColour(0.0f);
+        break;
+      case CubeCapture::Ground:
+        break;  // the ground pass clears colour and depth itself
+    }
+    ResetModelview();
+    ApplyCubeFaceRotation(face);
+    LookAt(eye, target);
+    content();
+
+    switch (variant) {
+      case CubeCapture::TileFloor:
+        BindTextureUnit(GL_TEXTURE0_ARB, 0);
+        BindCubeMap(ReflectionCube);
+        glEnable(GL_DEPTH_TEST);
+        CopyToCubeFace(face, 0, kCubeFaceSize);
+        UnbindCubeMap();
+        break;
+      case CubeCapture::ChessRoom:
+        BindTextureUnit(GL_TEXTURE0_ARB, 0);
+        BindCubeMap(ReflectionCube);
+        CopyToCubeFace(face, 0, kCubeFaceSize);
+        glFlush();
+        UnbindCubeMap();
+        break;
+      case CubeCapture::Ground:
+      case CubeCapture::Studio:
+        BindCubeMap(ReflectionCube);
+        CopyToCubeFace(face, 0, kCubeFaceSize);
+        UnbindCubeMap();
+        break;
+      case CubeCapture::Track:
+        CopyToCubeFace(face, 0, kCubeFaceSize);  // bound since before the loop
+        break;
+    }
+  }
+
+  if (variant == CubeCapture::Studio) glEnable(GL_DEPTH_TEST);
+  if (variant == CubeCapture::Track) UnbindCubeMap();
+  if (variant == CubeCapture::Ground) UnbindTarget();
+}
+
+// --- Blur into the small pair ---
+
+void BlurIntoSmallTargets(int slot, float horizontal, float vertical) {
+  BindTarget(SmallBlurTargetX);
+  BlurHorizontal(slot, horizontal);
+  BindTarget(SmallBlurTargetY);
+  BlurVertical(kSmallBlurXSlot, vertical);
+  UseNoProgram();
+  UnbindTarget();
+}
+
+void BlurShadowTarget(float horizontal, float vertical) {
+  BlurIntoSmallTargets(kShadowColourSlot, horizontal, vertical);
+}
+
+// --- Cut flash ---
+
+float CutFlashLevel(float c, float t) {
+  const float end = c + kCutFlashLength;
+  if (!(c < t && t <= end)) return 0.0f;
+  return float(double(kCutFlashLevel) * ((double(end) - double(t)) / (double(end) - double(c))));
+}
+
+void CutFlash(float c) {
+  if (!InTimeWindow(c, c + kCutFlashLength)) return;
+  FadeAdd(float(double(kCutFlashLevel) * RampDown(c, c + kCutFlashLength)));
+}
+
+// --- Light point ---
+
+void SetLightPoint(float x, float y, float z) {
+  lightBatch.centres[0] = {x, y, z};
+  UpdateParticleBatch(lightBatch, 0.0f);
+}
+
+Point3 LightPoint() { return lightBatch.eyeCentres.empty() ? Point3{0, 0, 0} : lightBatch.eyeCentres[0]; }
+
+// --- View ---
+
+void LookAt(const Point3& eye, const Point3& target) {
+  gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, 0.0, 1.0, 0.0);
+}
+
+// GLU's construction: forward, side = forward x up, up = side x forward, in
+// single precision, then the translation by -eye.
+Matrix4 LookAtMatrix(const Point3& eye, const Point3& target) {
+  float f[3] = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
+  auto normalise = [](float v[3]) {
+    const float r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (r == 0.0f) return;
+    v[0] /= r;
+    v[1] /= r;
+    v[2] /= r;
+  };
+  normalise(f);
+  float s[3] = {f[1] * 0.0f - f[2] * 1.0f, f[2] * 0.0f - f[0] * 0.0f, f[0] * 1.0f - f[1] * 0.0f};
+  normalise(s);
+  const float u[3] = {s[1] * f[2] - s[2] * f[1], s[2] * f[0] - s[0] * f[2], s[0] * f[1] - s[1] * f[0]};
+  Matrix4 m = Matrix4::Identity();
+  for (int c = 0; c < 3; ++c) {
+    m.m[4 * c + 0] = s[c];
+    m.m[4 * c + 1] = u[c];
+    m.m[4 * c + 2] = -f[c];
+  }
+  m.Translate(-double(eye.x), -double(eye.y), -double(eye.z));
+  return m;
 }

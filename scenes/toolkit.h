@@ -1,7 +1,11 @@
-// Elements several scenes share.
+// Elements several scenes share: the live cube capture, the blur into the
+// 512 x 512 pair, the cut flash and the light point.
 #pragma once
 
+#include <type_traits>
+
 #include "mesh/particles.h"
+#include "render/matrix.h"
 
 // The two one-quad batches made at precalc. The light batch holds the
 // scene's light (its eye centre is the light point the lit programs read)
@@ -12,3 +16,78 @@ extern ParticleBatch diffuseLightBatch;
 
 // Creates both batches (precalc).
 void CreateSceneBatches();
+
+// A non-owning reference to something callable with no arguments, valid for
+// the call it is passed to; no allocation.
+class DrawCallback {
+ public:
+  template <typename F>
+  DrawCallback(F&& f)  // NOLINT: converts from any callable on purpose
+      : object_(const_cast<void*>(static_cast<const void*>(&f))),
+        call_([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); }) {}
+  void operator()() const { call_(object_); }
+
+ private:
+  void* object_;
+  void (*call_)(void*);
+};
+
+// --- Cube capture ---
+
+// Each user's clear and binding rules around the six faces:
+//   TileFloor  colour 1 and depth cleared per face; unit 0 unbound, depth test on around the copy; target stays bound
+//   Ground     no clears (the content clears); cube map bound around the copy; ends on the window
+//   ChessRoom  colour 0 and depth cleared; unit 0 unbound, flush after the copy; target stays bound
+//   Studio     colour 0 only, depth testing off for the whole capture and on again at the end; target stays bound
+//   Track      colour 0 and depth; the cube map stays bound (cube texturing on) for the whole loop; target stays bound
+enum class CubeCapture { TileFloor, Ground, ChessRoom, Studio, Track };
+
+// Renders the six axis views around eye, looking towards target (up y), into
+// ReflectionCube (slot 3) face by face through CubeFaceTarget at 512 x 512
+// and a 90-degree projection, in the order +X, -X, +Y, -Y, +Z, -Z. Where the
+// target stays bound the caller binds its own target and projection after.
+void CaptureCube(CubeCapture variant, const Point3& eye, const Point3& target, DrawCallback content);
+
+// The rotation applied before the look-at for face 0..5.
+void ApplyCubeFaceRotation(int face);
+
+// --- Blur into the small pair ---
+
+// Source into SmallBlurTargetX horizontally, that into SmallBlurTargetY
+// vertically; the result is slot 65. Nothing is cleared and the caller's
+// blending stays (accumulating blurs rely on it). Ends on the window with no
+// program.
+void BlurIntoSmallTargets(int slot, float horizontal, float vertical);
+// The same on ShadowTarget's colour (slot 82).
+void BlurShadowTarget(float horizontal, float vertical);
+constexpr int kSmallBlurSlot = 65;
+constexpr int kShadowColourSlot = 82;
+
+// --- Cut flash ---
+
+constexpr float kCutFlashLength = 0.3f;
+constexpr float kCutFlashLevel = 0.4f;
+// The flash's added level at demo time t for a cut at c: 0.4 falling to 0
+// over (c, c + 0.3], 0 outside.
+float CutFlashLevel(float c, float t);
+// Adds that level to the letterboxed picture when it is inside the window
+// (after the frame is presented); nothing outside it.
+void CutFlash(float c);
+
+// --- Light point ---
+
+// The light batch's centre becomes (x, y, z) and is moved into eye space
+// under the current modelview: the light point the lit drawing reads. It
+// keeps its value until the next call or glow-sprite update. Every frame
+// that reads it sets it first, so no frame depends on an earlier one's.
+void SetLightPoint(float x, float y, float z);
+Point3 LightPoint();
+
+// --- View ---
+
+// Multiplies the current modelview by the look-at from eye towards target
+// with up (0, 1, 0).
+void LookAt(const Point3& eye, const Point3& target);
+// The same look-at as a CPU matrix (identity times the look-at), for state
+// steps that need a view without GL.
+Matrix4 LookAtMatrix(const Point3& eye, const Point3& target);

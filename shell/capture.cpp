@@ -1,6 +1,7 @@
 // Window read-back.
 #include "shell/capture.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/image_file.h"
@@ -26,4 +27,15 @@ std::vector<unsigned char> ReadWindowPicture() {
 bool WriteWindowPng(const std::string& path, std::string* error) {
   std::vector<unsigned char> picture = ReadWindowPicture();
   return WritePng(path, windowWidth, windowHeight, 3, picture.data(), error);
+}
+
+bool OpenContentDisplay(const char* command) { return OpenHeadlessCommandDisplay(command, renderWidth, renderHeight); }
+
+int WritePictureAndClose(const char* command, const std::string& path) {
+  std::string error;
+  const bool written = WriteWindowPng(path, &error);
+  CloseDisplay();
+  if (written) return 0;
+  std::fprintf(stderr, "veltrane %s: %s\n", command, error.c_str());
+  return 1;
 }

@@ -1,5 +1,4 @@
-// Headless commands over the whole content build: "bench", "loading" and
-// "frame".
+// Headless commands over the whole content build: "bench" and "loading".
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "shell/display.h"
 #include "shell/loading_screen.h"
 #include "shell/precalc.h"
+#include "shell/scene_bench.h"
 
 namespace {
 
@@ -25,26 +25,16 @@ double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A headless window of the render size with the capability check done.
-bool OpenContentDisplay(const char* command) { return OpenHeadlessCommandDisplay(command, renderWidth, renderHeight); }
-
-// Writes the window's picture, closes the display; the command's exit code.
-int WritePictureAndClose(const char* command, const std::string& path) {
-  std::string error;
-  const bool written = WriteWindowPng(path, &error);
-  CloseDisplay();
-  if (written) return 0;
-  std::fprintf(stderr, "veltrane %s: %s\n", command, error.c_str());
-  return 1;
-}
-
 // --- bench ---
 
 int RunBenchCommand(int argc, char** argv);
 const Command kBench = {
-    "bench", "[--frames N]", "build all content headless and time each precalc stage and a few frames",
-    "Prints one line per precalc stage with its wall time, the total, then the mean time of a\n"
-    "loading-screen frame and of an outro frame at 1280 x 720 over N frames (default 10).",
+    "bench", "[--frames N] [--scenes]", "build all content headless and time each precalc stage and a few frames",
+    "Prints one line per precalc stage with its wall time, the total, the mean time of a\n"
+    "loading-screen frame and of an outro frame over N frames (default 10), then a reference\n"
+    "frame (one letterboxed copy and the present) and, per scene, the median and 90th\n"
+    "percentile of N frames spread across its window (default 20), all at 1280 x 720.\n"
+    "  --scenes  only the reference and scene lines",
     RunBenchCommand};
 const CommandRegistration kRegisterBench{kBench};
 
@@ -77,12 +67,21 @@ double MeanFrameMilliseconds(int frames, Draw draw) {
 int RunBenchCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
-  if (!ParseArguments(kBench, argc, argv, {}, {"--frames"}, 0, 0, &args, &exitCode)) return exitCode;
-  long frames = 10;
-  if (args.values.count("--frames") && (!ParseInteger(args.Value("--frames"), &frames) || frames < 1))
-    return CommandLineError(kBench, "--frames needs a positive number");
+  if (!ParseArguments(kBench, argc, argv, {"--scenes"}, {"--frames"}, 0, 0, &args, &exitCode)) return exitCode;
+  long frames = 10, sceneFrames = 20;
+  if (args.values.count("--frames")) {
+    if (!ParseInteger(args.Value("--frames"), &frames) || frames < 1 || frames > 100000)
+      return CommandLineError(kBench, "--frames needs a positive number");
+    sceneFrames = frames;
+  }
   if (!OpenContentDisplay("bench")) return 1;
 
+  if (args.Has("--scenes")) {
+    BuildAllContent();
+    PrintSceneBench(int(sceneFrames));
+    CloseDisplay();
+    return 0;
+  }
   StageTimer timer;
   BuildAllContent(PrintStage, &timer);
   std::printf("%-22s %9.1f ms\n", "total", timer.total);
@@ -93,6 +92,7 @@ int RunBenchCommand(int argc, char** argv) {
   });
   const double outro = MeanFrameMilliseconds(int(frames), [&](int i) { DrawLoadingOutroFrame(float(i) / frames); });
   std::printf("%-22s %9.1f ms\n%-22s %9.1f ms\n", "loading frame", loading, "outro frame", outro);
+  PrintSceneBench(int(sceneFrames));
   CloseDisplay();
   return 0;
 }
@@ -139,51 +139,6 @@ int RunLoadingCommand(int argc, char** argv) {
     CrossFadeFromSnapshot(float(fade));
   }
   return WritePictureAndClose("loading", args.positional[1]);
-}
-
-// --- frame ---
-
-int RunFrameCommand(int argc, char** argv);
-const Command kFrame = {
-    "frame", "T OUT.png [--fps F]", "render the show's frame at demo time T headless",
-    "Builds all content and renders, at 1280 x 720, the frame the show draws at demo time T\n"
-    "(0 < T <= 191.1065). Scene state that accumulates from frame to frame is advanced from the\n"
-    "start of T's scene as at F frames per second (default 60). Before 0 the show is still\n"
-    "loading: see \"veltrane loading\".",
-    RunFrameCommand};
-const CommandRegistration kRegisterFrame{kFrame};
-
-int RunFrameCommand(int argc, char** argv) {
-  ParsedArguments args;
-  int exitCode = 0;
-  if (!ParseArguments(kFrame, argc, argv, {}, {"--fps"}, 2, 2, &args, &exitCode)) return exitCode;
-  double t = 0.0, fps = 60.0;
-  if (!ParseNumber(args.positional[0], &t)) return CommandLineError(kFrame, "T must be a number");
-  if (args.values.count("--fps") && (!ParseNumber(args.Value("--fps"), &fps) || fps < 1 || fps > 1000))
-    return CommandLineError(kFrame, "--fps needs a number 1..1000");
-  const int scene = SceneIndexAt(float(t));
-  if (scene < 0)
-    return CommandLineError(kFrame, "no scene runs at T = " + args.positional[0] +
-                                        " (the timeline is 0 < T <= 191.1065; use \"veltrane loading\" before it)");
-  if (!OpenContentDisplay("frame")) return 1;
-  BuildAllContent();
-
-  // Frames at T, T - dt, T - 2 dt, ... back to just after the scene's start,
-  // drawn oldest first with the clock globals as the demo loop sets them.
-  const double frameMillis = 1000.0 / fps;
-  const double dt = frameMillis * double(kDemoTimePerMilli);
-  const double lo = kSceneWindows[scene].lo;
-  const long frames = std::max(1L, long(std::ceil((t - lo) / dt - 1e-9)));
-  deltaMillis = uint32_t(std::lround(frameMillis));
-  frameStep = float(frameMillis * double(kFrameStepPerMilli));
-  for (long k = frames - 1; k >= 0; --k) {
-    demoTime = float(t - double(k) * dt);
-    if (SceneIndexAt(demoTime) != scene) continue;
-    kSceneWindows[scene].run();
-  }
-  glFinish();
-
-  return WritePictureAndClose("frame", args.positional[1]);
 }
 
 }  // namespace

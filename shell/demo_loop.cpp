@@ -14,16 +14,16 @@
 // Tested in this order; the windows touch without overlapping.
 //   lo         hi          scene
 const SceneWindow kSceneWindows[kSceneCount] = {
-    {0.0f,      18.4985f,  RunFloatingObjectsScene, "floating objects"},
-    {18.4985f,  49.3293f,  RunFigureScene,          "figure"},
-    {49.3293f,  73.9827f,  RunGlassBallsScene,      "glass balls"},
-    {73.9827f,  86.318f,   RunMacroStructuresScene, "macro structures"},
-    {86.318f,   110.968f,  RunChessGameScene,       "chess game"},
-    {110.968f,  123.303f,  RunGlassCubesScene,      "glass cubes"},
-    {123.303f,  135.638f,  RunBranchesScene,        "branches"},
-    {135.638f,  154.133f,  RunCarStudioScene,       "car studio"},
-    {154.133f,  178.782f,  RunCarTrackScene,        "car track"},
-    {178.782f,  191.1065f, RunEndCreditsScene,      "end credits"},
+    {0.0f,      18.4985f,  &kFloatingObjectsScene},
+    {18.4985f,  49.3293f,  &kFigureScene},
+    {49.3293f,  73.9827f,  &kGlassBallsScene},
+    {73.9827f,  86.318f,   &kMacroStructuresScene},
+    {86.318f,   110.968f,  &kChessGameScene},
+    {110.968f,  123.303f,  &kGlassCubesScene},
+    {123.303f,  135.638f,  &kBranchesScene},
+    {135.638f,  154.133f,  &kCarStudioScene},
+    {154.133f,  178.782f,  &kCarTrackScene},
+    {178.782f,  191.1065f, &kEndCreditsScene},
 };
 
 int SceneIndexAt(float t) {
@@ -51,6 +51,12 @@ void ApplyStartHold(uint32_t firstPosition, uint32_t secondPosition, uint32_t no
     clockOffset = kStartOffset;
     clockBase = now;
   }
+}
+
+void AdvanceDemoClock(uint32_t now, uint32_t firstPosition, uint32_t secondPosition, bool holdForMusic) {
+  AdvanceFrameClock(now);
+  UpdateDemoTime(now);
+  if (holdForMusic) ApplyStartHold(firstPosition, secondPosition, now);
 }
 
 void RunDemoLoop(const DemoLoopHooks* hooks) {
@@ -84,19 +90,16 @@ void RunDemoLoop(const DemoLoopHooks* hooks) {
     SwapWindowBuffers();  // the frame drawn by the previous pass
 
     const uint32_t now = ReadTimer();
-    AdvanceFrameClock(now);
-    UpdateDemoTime(now);
-
     const uint32_t first = hooks->playPosition ? hooks->playPosition(hooks->user) : GetPlayPosition();
     const uint32_t second = hooks->playPosition ? hooks->playPosition(hooks->user) : GetPlayPosition();
-    if (holdForMusic) ApplyStartHold(first, second, now);
+    AdvanceDemoClock(now, first, second, holdForMusic);
 
     for (int i = 0; i < kSceneCount; ++i) {
       if (!InTimeWindow(kSceneWindows[i].lo, kSceneWindows[i].hi)) continue;
       if (hooks->runScene)
         hooks->runScene(i, hooks->user);
       else
-        kSceneWindows[i].run();
+        RunScene(*kSceneWindows[i].scene);
     }
 
     if (demoTime > kTimelineEnd) stopRequested = true;

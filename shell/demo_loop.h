@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/show_clock.h"
+#include "scenes/scenes.h"
 
 // One timer reading: deltaMillis, lastTick and frameStep.
 void AdvanceFrameClock(uint32_t now);
@@ -14,11 +15,14 @@ void UpdateDemoTime(uint32_t now);
 // comes from the first position reading, the row from the second.
 void ApplyStartHold(uint32_t firstPosition, uint32_t secondPosition, uint32_t now);
 
+// One pass's clock as the loop computes it: the timer reading, then the
+// two position readings for the start hold (skipped when nothing plays).
+void AdvanceDemoClock(uint32_t now, uint32_t firstPosition, uint32_t secondPosition, bool holdForMusic);
+
 //   scene window (lo, hi] of demo time, and the scene drawn in it
 struct SceneWindow {
   float lo, hi;
-  void (*run)();
-  const char* name;
+  const Scene* scene;
 };
 constexpr int kSceneCount = 10;
 extern const SceneWindow kSceneWindows[kSceneCount];

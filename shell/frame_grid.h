@@ -1,0 +1,36 @@
+// The show's clock on a fixed frame grid, and the replay of carried state
+// along it. Pass k of the grid reads the timer at round(k x 1000 / fps) ms
+// after the demo loop started and the music position heard at that moment;
+// the clock globals then come from the demo loop's own clock code, start
+// hold included. "frame", "state", "bench" and offline capture all walk
+// this grid, so a frame they show is the frame the live show draws on it.
+#pragma once
+
+#include <cstdint>
+
+// (order << 16) | row of the show's music as the sound output reports it
+// `millis` after playback started: the position recorded for the 1024-frame
+// block being heard. Found once by playing the module's patterns offline.
+uint32_t HeardShowPosition(uint32_t millis);
+
+class FrameGrid {
+ public:
+  explicit FrameGrid(double fps);
+  // The next pass: deltaMillis, frameStep, demoTime and the start-hold
+  // globals as the demo loop's pass sets them.
+  void Advance();
+  long Pass() const { return pass_; }
+  uint32_t Millis() const { return millis_; }
+
+ private:
+  double fps_;
+  long pass_ = -1;
+  uint32_t millis_ = 0;
+};
+
+// Resets every carried state to its program-start value and runs the state
+// step of each grid pass whose demo time lies below t, as the live show
+// would on that grid, without drawing. Leaves the clock at exactly t with
+// the frame step of the grid pass that reaches t, ready for the frame at t.
+// Returns the index of the scene that runs at t (-1: none).
+int ReplayShowTo(double t, double fps);

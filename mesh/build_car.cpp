@@ -1,6 +1,8 @@
 // The car group: the body, the wheel rim, the lathed tyre, hub and
 // suspension parts, the paint picture baked from the body's top strips, and
 // the race track swept along its angle path.
+#include <array>
+
 #include "mesh/baked_pictures.h"
 #include "mesh/build_steps.h"
 #include "mesh/models.h"
@@ -46,11 +48,8 @@ const ArmPlacement kArmPlacements[] = {
 
 // --- Race track ---
 
-constexpr int kTrackKeys = 14;
-const float kTrackAngles[kTrackKeys * 3] = {
-    0, 0, 0,   5, 0, 5,   5, 5, 0,    5, 0, 0,   0, 5, 0,   0, 5, 0,  -5, -5, 0,
-    0, -5, 0, -5, 5, 0,   0, 0, 0,    0, 0, 0,   5, 5, 5,   5, 5, 5,   0, 0, 0,
-};
+constexpr int kTrackKeys = kRaceTrackKeys;
+constexpr float kTrackStep = 2.5f;  // path length per key
 
 // One cross-section strip swept along a path.
 struct TrackStrip {
@@ -155,16 +154,39 @@ void BuildCarParts() {
 void BuildRaceTrack() {
   Point3 path[kTrackKeys];
   CreateModel(RaceTrackModel, 8);
-  AnglePath(kTrackKeys, path, kTrackAngles, 2.5f);
+  AnglePath(kTrackKeys, path, raceTrackAngles, kTrackStep);
   for (unsigned k = 0; k < 8; ++k) {
     const TrackStrip& strip = kRaceTrackStrips[k];
-    Sweep(RaceTrackModel, k, strip.points, strip.vCoords, strip.count, path, kTrackAngles, kTrackKeys - 3, 253,
+    Sweep(RaceTrackModel, k, strip.points, strip.vCoords, strip.count, path, raceTrackAngles, kTrackKeys - 3, 253,
           90.0f);
   }
   UploadModel(RaceTrackModel, AllMeshes, kUploadPTI);
 }
 
 }  // namespace
+
+// --- Race-track tables ---
+
+//   per key: degrees about x, y, z
+const float raceTrackAngles[kRaceTrackKeys * 3] = {
+    0, 0, 0,   5, 0, 5,   5, 5, 0,    5, 0, 0,   0, 5, 0,   0, 5, 0,  -5, -5, 0,
+    0, -5, 0, -5, 5, 0,   0, 0, 0,    0, 0, 0,   5, 5, 5,   5, 5, 5,   0, 0, 0,
+};
+
+const float* RaceTrackPoints() {
+  static const std::array<float, kRaceTrackKeys * 3> points = [] {
+    Point3 path[kRaceTrackKeys];
+    AnglePath(kRaceTrackKeys, path, raceTrackAngles, kTrackStep);
+    std::array<float, kRaceTrackKeys * 3> table{};
+    for (int key = 0; key < kRaceTrackKeys; ++key) {
+      table[3 * key] = path[key].x;
+      table[3 * key + 1] = path[key].y;
+      table[3 * key + 2] = path[key].z;
+    }
+    return table;
+  }();
+  return points.data();
+}
 
 void BuildCarModels() {
   weldTolerance = 0.00001;  // left in effect for the builders that follow

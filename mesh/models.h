@@ -76,6 +76,14 @@ extern const NamedModel kModelTable[];
 extern const int kModelCount;
 const NamedModel* FindNamedModel(const char* name);
 
+// --- Race-track tables (the track is swept along them; the car drives along them) ---
+constexpr int kRaceTrackKeys = 14;
+extern const float raceTrackAngles[kRaceTrackKeys * 3];  // degrees about x, y, z, one row per key
+// The point table the angle table makes (2.5 per key, the first key at the
+// origin), three floats per key. Plain CPU maths, made on first use, so
+// state steps can read it without precalc or a GL context.
+const float* RaceTrackPoints();
+
 // --- Scene data of the tile-floor stage ---
 constexpr int kFloatingObjectCount = 30;
 // Entry 0 is set to (0, 0.4, 0) by BuildStageModels; the scenes set the rest.

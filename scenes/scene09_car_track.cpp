@@ -147,6 +147,7 @@ struct TrackFrame {
   Point3 car = {0.0f, 0.0f, 0.0f};  // P, the track point at s
   float rx = 0.0f, ry = 0.0f, rz = 0.0f;  // the car's orientation, degrees
   bool carRelative = false;
+  double anchor = 0.0;  // m, the track parameter of the camera's anchor (track-relative shots)
 };
 TrackFrame frame;
 
@@ -203,8 +204,8 @@ Point3 Add(const Point3& a, const Point3& b) {
 void PlaceCamera(const AnchorWindow* anchor, double t) {
   const Point3& p = frame.car;
   if (anchor) {
-    const double m = double(anchor->start) + double(anchor->rate) * (t - double(anchor->lo));
-    cameraEye = Add(cameraEye, TrackPoint(m));
+    frame.anchor = double(anchor->start) + double(anchor->rate) * (t - double(anchor->lo));
+    cameraEye = Add(cameraEye, TrackPoint(frame.anchor));
     cameraTarget = p;
   } else {
     Matrix4 r = Matrix4::Identity();
@@ -384,6 +385,7 @@ void ReportCarTrack(StateReport& report) {
   report.Line("object 0", {frame.car.x, frame.car.y, frame.car.z});  // the car
   report.Line("carAngles", {frame.rx, frame.ry, frame.rz});
   report.Line("cameraMode", frame.carRelative ? "car-relative" : "track-relative");
+  if (!frame.carRelative) report.Line("trackAnchor", {frame.anchor});
 }
 
 }  // namespace

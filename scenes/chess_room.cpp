@@ -70,6 +70,7 @@ void DrawWindowPicture() {
 void DrawRoom(unsigned attributes) {
   const bool lit = attributes == kRoomLitSet;
   if (lit) {
+    UseNoProgram();
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawWindowPicture();
     BindTextureUnit(GL_TEXTURE3_ARB, kWhiteSlot);

@@ -48,7 +48,7 @@ void LookAtWindowWall() {
   ClearDepth();
   SetSceneProjection(45.0f, 100.0f);
   ResetModelview();
-  LookAt({0.0f, 4.0f, 0.0f}, {0.0f, 4.0f, -10.0f});
+  LookAt({0.0f, 6.0f, 9.0f}, {0.0f, 6.0f, -10.0f});
 }
 
 TEST_F(ChessFrames, RoomWithPositionsOnlyDrawsGeometryUnderTheCallersProgram) {

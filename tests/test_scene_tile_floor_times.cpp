@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/show_clock.h"
 #include "mesh/models.h"
@@ -12,6 +14,7 @@
 #include "scenes/scene10.h"
 #include "scenes/tile_stage.h"
 #include "scenes/toolkit.h"
+#include "shell/command_line.h"
 #include "shell/frame_grid.h"
 
 namespace {
@@ -215,6 +218,41 @@ TEST(LookAtMatrix, MatchesTheLookAtConstruction) {
   EXPECT_NEAR(q.x, 0, 1e-6);
   EXPECT_NEAR(q.y, 0, 1e-6);
   EXPECT_NEAR(q.z, -4, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+int RunVeltrane(std::vector<const char*> words) {
+  words.insert(words.begin(), "veltrane");
+  return RunCommandLine(int(words.size()), const_cast<char**>(words.data()));
+}
+
+TEST(StateCommand, PrintsWhatTheFrameReadsWithoutGl) {
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(RunVeltrane({"state", "40", "--fps", "30"}), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  for (const char* line : {"t 40\n", "scene 2 figure\n", "eye ", "target ", "object 0 0 0.85", "object 1 ",
+                           "figureMode 1\n", "glowTiling 3\n", "glowHeight "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
+  // The band has grown through the three band shots: about 3.1 x 0.06 +
+  // 3.1 x 0.08 + 3.0 x 0.1 at 30 frames per second.
+  const size_t at = out.find("glowHeight ");
+  const double height = std::stod(out.substr(at + 11));
+  EXPECT_NEAR(height, 0.06 * 3.08865 + 0.08 * 3.08835 + 0.1 * 3.0793, 0.01);
+
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(RunVeltrane({"state", "5"}), 0);
+  const std::string first = testing::internal::GetCapturedStdout();
+  EXPECT_NE(first.find("object 29 "), std::string::npos);
+  EXPECT_NE(first.find("figureMode 0\n"), std::string::npos);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunVeltrane({"state", "0"}), 2);
+  EXPECT_EQ(RunVeltrane({"state", "200"}), 2);
+  EXPECT_EQ(RunVeltrane({"state", "10", "--fps", "0"}), 2);
+  testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

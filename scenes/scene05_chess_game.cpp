@@ -21,7 +21,6 @@
 #include "render/render_target.h"
 #include "render/state.h"
 #include "render/targets.h"
-#include "scenes/camera_shots.h"
 #include "scenes/chess_room.h"
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"
@@ -196,16 +195,32 @@ namespace {
 
 // --- Camera ---
 
-const KeyedShot kShots[] = {
-    //  lo          hi          keys  eye keys                                  target keys                              duration  offset  scale
-    {86.318f,   89.3981f,   2, {40, 121, 254, 207, 121, 253},               {120, 200, 97, 88, 161, 106},              4.3f, 0.0f, 1.97232f},
-    {89.3981f,  92.4782f,   2, {184, 124, 12, 46, 121, 1},                  {114, 155, 196, 182, 172, 137},            4.3f, 0.0f, 1.9118f},
-    {92.4782f,  95.5639f,   2, {35, 152, 79, 40, 254, 112},                 {136, 120, 145, 112, 153, 128},            3.3f, 0.0f, 3.05f},
-    {95.5639f,  98.6496f,   2, {0, 138, 178, 44, 219, 164},                 {198, 182, 114, 179, 62, 120},             3.9f, 0.0f, 1.79829f},
-    {98.6496f,  101.7293f,  2, {134, 152, 183, 110, 140, 182},              {30, 72, 116, 179, 255, 120},              5.9f, 2.0f, 2.55144f},
-    {101.7293f, 104.809f,   3, {183, 137, 181, 182, 134, 164, 181, 159, 113}, {101, 196, 18, 15, 193, 90, 78, 81, 254}, 6.9f, 0.3f, 1.92483f},
+// Eye and target keys of the keyed shots (three bytes per key, see camera.h).
+const uint8_t kEye1[] = {40, 121, 254, 207, 121, 253};
+const uint8_t kTarget1[] = {120, 200, 97, 88, 161, 106};
+const uint8_t kEye2[] = {184, 124, 12, 46, 121, 1};
+const uint8_t kTarget2[] = {114, 155, 196, 182, 172, 137};
+const uint8_t kEye3[] = {35, 152, 79, 40, 254, 112};
+const uint8_t kTarget3[] = {136, 120, 145, 112, 153, 128};
+const uint8_t kEye4[] = {0, 138, 178, 44, 219, 164};
+const uint8_t kTarget4[] = {198, 182, 114, 179, 62, 120};
+const uint8_t kEye5[] = {134, 152, 183, 110, 140, 182};
+const uint8_t kTarget5[] = {30, 72, 116, 179, 255, 120};
+const uint8_t kEye6[] = {183, 137, 181, 182, 134, 164, 181, 159, 113};
+const uint8_t kTarget6[] = {101, 196, 18, 15, 193, 90, 78, 81, 254};
+const uint8_t kEye8[] = {2, 200, 115, 131, 179, 99};
+const uint8_t kTarget8[] = {173, 96, 171, 41, 76, 254};
+
+//   lo          hi          move                     eye    target    keys  dur   off   scale
+const CameraShot kShots[] = {
+    {86.318f,   89.3981f,   CameraMoveKind::Linear, kEye1, kTarget1, 2,    4.3f, 0.0f, 1.97232f},
+    {89.3981f,  92.4782f,   CameraMoveKind::Linear, kEye2, kTarget2, 2,    4.3f, 0.0f, 1.9118f},
+    {92.4782f,  95.5639f,   CameraMoveKind::Linear, kEye3, kTarget3, 2,    3.3f, 0.0f, 3.05f},
+    {95.5639f,  98.6496f,   CameraMoveKind::Linear, kEye4, kTarget4, 2,    3.9f, 0.0f, 1.79829f},
+    {98.6496f,  101.7293f,  CameraMoveKind::Linear, kEye5, kTarget5, 2,    5.9f, 2.0f, 2.55144f},
+    {101.7293f, 104.809f,   CameraMoveKind::Spline, kEye6, kTarget6, 3,    6.9f, 0.3f, 1.92483f},
     // (104.809, 107.8885]: the camera follows the arm, below
-    {107.8885f, 110.968f,   2, {2, 200, 115, 131, 179, 99},                 {173, 96, 171, 41, 76, 254},               3.3f, 0.0f, 1.83254f},
+    {107.8885f, 110.968f,   CameraMoveKind::Linear, kEye8, kTarget8, 2,    3.3f, 0.0f, 1.83254f},
 };
 constexpr float kFollowLo = 104.809f, kFollowHi = 107.8885f;
 
@@ -230,7 +245,7 @@ constexpr int kLampMatrices = 1;  // index into lightMatrices
 
 void StepChessGame() {
   AdvanceChessGame(chessGame, frameStep);
-  for (const KeyedShot& shot : kShots) RunKeyedShot(shot);
+  RunCameraShots(kShots);
   FollowArm(chessGame.arm);
 }
 

@@ -16,7 +16,6 @@
 #include "render/render_target.h"
 #include "render/state.h"
 #include "render/targets.h"
-#include "scenes/camera_shots.h"
 #include "scenes/chess_room.h"
 #include "scenes/glass.h"
 #include "scenes/scenes.h"
@@ -104,12 +103,22 @@ void RunOrbitShot(const OrbitShot& s) {
   cameraTarget = {0.0f, float(s.targetRise * since + s.targetHeight), 0.0f};
 }
 
-const KeyedShot kKeyedShots[] = {
-    //  lo           hi           keys  eye keys                                    target keys                                  duration  offset  scale
-    {117.144f,   118.68375f,  2, {108, 241, 164, 147, 241, 161},                {128, 255, 102, 117, 255, 102},                2.3f,  0.0f, 5.67374f},
-    {118.68375f, 120.2235f,   3, {129, 255, 105, 129, 247, 105, 111, 247, 99},  {105, 206, 131, 90, 232, 148, 138, 220, 145},  12.3f, 4.0f, 6.35001f},
-    {120.2235f,  121.76325f,  2, {103, 210, 151, 121, 214, 154},                {116, 255, 122, 118, 219, 100},                2.3f,  0.0f, 6.92705f},
-    {121.76325f, 123.303f,    2, {116, 255, 129, 105, 245, 135},                {136, 202, 117, 155, 242, 106},                2.3f,  0.0f, 6.60001f},
+// Eye and target keys of the keyed shots (three bytes per key, see camera.h).
+const uint8_t kEye5[] = {108, 241, 164, 147, 241, 161};
+const uint8_t kTarget5[] = {128, 255, 102, 117, 255, 102};
+const uint8_t kEye6[] = {129, 255, 105, 129, 247, 105, 111, 247, 99};
+const uint8_t kTarget6[] = {105, 206, 131, 90, 232, 148, 138, 220, 145};
+const uint8_t kEye7[] = {103, 210, 151, 121, 214, 154};
+const uint8_t kTarget7[] = {116, 255, 122, 118, 219, 100};
+const uint8_t kEye8[] = {116, 255, 129, 105, 245, 135};
+const uint8_t kTarget8[] = {136, 202, 117, 155, 242, 106};
+
+//   lo           hi           move                     eye    target    keys  dur    off   scale
+const CameraShot kKeyedShots[] = {
+    {117.144f,   118.68375f,  CameraMoveKind::Linear, kEye5, kTarget5, 2,    2.3f,  0.0f, 5.67374f},
+    {118.68375f, 120.2235f,   CameraMoveKind::Spline, kEye6, kTarget6, 3,    12.3f, 4.0f, 6.35001f},
+    {120.2235f,  121.76325f,  CameraMoveKind::Linear, kEye7, kTarget7, 2,    2.3f,  0.0f, 6.92705f},
+    {121.76325f, 123.303f,    CameraMoveKind::Linear, kEye8, kTarget8, 2,    2.3f,  0.0f, 6.60001f},
 };
 
 // The camera rolls during two of the keyed shots, by degrees per unit of
@@ -143,7 +152,7 @@ void StepGlassCubes() {
   if (InTimeWindow(kCirclingLo, kCirclingHi)) PlaceCirclingCubes(t);
   if (InTimeWindow(kBlockLo, kBlockHi)) PlaceBlockCubes();
   for (const OrbitShot& shot : kOrbitShots) RunOrbitShot(shot);
-  for (const KeyedShot& shot : kKeyedShots) RunKeyedShot(shot);
+  RunCameraShots(kKeyedShots);
 }
 
 // --- Drawing ---

@@ -40,9 +40,10 @@ constexpr Point3 kRoomLight = {0.0f, 2.0f, -10.0f};
 // transforms. Any other kind draws nothing.
 void DrawPiece(int kind);
 
-// The room. With kRoomLitSet it draws the window picture, then the floor and
-// walls under ShadowedTileProgram with their textures, and ends with no
-// program (2-D texturing on, unit 0 active). With any other set it draws
+// The room. With kRoomLitSet it draws the window picture with the fixed
+// pipeline (no program), then the floor and walls under ShadowedTileProgram
+// with their textures, and ends with no program (2-D texturing on, unit 0
+// active, textures left on units 0 to 3). With any other set it draws
 // only the floor and walls (meshes 1 to 4), with the caller's program and
 // state, and changes neither.
 void DrawRoom(unsigned attributes);

@@ -228,7 +228,7 @@ constexpr float kFollowLo = 104.809f, kFollowHi = 107.8885f;
 void FollowArm(const ChessArm& arm) {
   if (!InTimeWindow(kFollowLo, kFollowHi)) return;
   const double t = demoTime;
-  cameraEye = {float(arm.x + 0.5 * std::sin(t)), float(1.0 + 0.3 * std::sin(0.5 * t)),
+  cameraEye = {float(arm.x + 0.5 * std::sin(t)), float(1.0 + 0.3f * std::sin(0.5 * t)),
                float(arm.z + 0.5 * std::cos(t))};
   cameraTarget = {float(arm.x), float(arm.lift + 1.0), float(arm.z)};
 }

@@ -206,8 +206,8 @@ void DrawCubes() {
     const GlassObject& cube = glassObjects[n];
     PushModelview();
     UseProgram(InflateReflectProgram);
-    SetInflateReflectColour(float(1.0 + 0.1 * std::sin(n + t)), float(1.0 + 0.1 * std::sin(n + 0.8 * t)),
-                            float(1.0 + 0.1 * std::sin(n + 1.2 * t)));
+    SetInflateReflectColour(float(1.0 + 0.1f * std::sin(n + t)), float(1.0 + 0.1f * std::sin(n + 0.8f * t)),
+                            float(1.0 + 0.1f * std::sin(n + 1.2f * t)));
     UseNoProgram();
     glTranslatef(cube.x, cube.y, cube.z);
     RotateZ(cube.a);

@@ -3,7 +3,7 @@
 // on each beat it jolts sideways, flashes white and takes a new spin. The
 // backdrop's bright parts glow, the picture wavers and splits in colour,
 // and it fades to black at the end.
-#include "scenes/scene07_branches.h"
+#include "scenes/scene07.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "render/gl.h"
 #include "scenes/carried_state.h"
 #include "scenes/colour_split.h"
-#include "scenes/scene07_branches.h"
+#include "scenes/scene07.h"
 #include "scenes/scenes.h"
 #include "shell/frame_grid.h"
 #include "shell/precalc.h"
@@ -242,6 +242,7 @@ double MeanLevel(const std::vector<uint8_t>& rgba) {
 // flash brightens the frame just after it, and the sky reads blue-green.
 TEST(BranchFrames, FadeFlashAndSky) {
   ASSERT_TRUE(OpenTestGlContext());
+  stopRequested = false;
   BuildAllContent();
   auto frameAt = [](double t) {
     ReplayShowTo(t, 60.0);

@@ -122,10 +122,10 @@ float AdvanceGrowth(float growth, float step) { return growth + step * 0.02f; }
 
 VisibleSegments SegmentsOfGrowth(float growth) {
   const double segments = 6.0 * double(growth);
-  VisibleSegments v = {int(segments), 0.0};
-  v.f = segments - v.n;
-  if (v.n > kMaxVisibleSegments) v = {kMaxVisibleSegments, 1.0};
-  return v;
+  // n past 70 caps, tested before the conversion so any growth stays in int range.
+  if (segments >= kMaxVisibleSegments + 1) return {kMaxVisibleSegments, 1.0};
+  const int n = int(segments);
+  return {n, segments - n};
 }
 
 double WaveFlicker() {

@@ -303,9 +303,20 @@ const Flash kFlashes[] = {
 
 // What this frame's step leaves for its drawing (rewritten every step).
 struct GlassBallsFrame {
-  float roll = 0.0f;  // degrees about the view axis
+  float roll = 0.0f;   // degrees about the view axis
+  float wave = 0.0f;   // strength u of the wave distortion, 1 falling to 0
+  float flash = 0.0f;  // white added over the picture (0: no flash)
 };
 GlassBallsFrame frame;
+
+float FlashLevel() {
+  for (const Flash& f : kFlashes) {
+    if (!InTimeWindow(f.lo, f.hi)) continue;
+    const double ramp = f.rising ? RampUp(f.rampLo, f.rampHi) : RampDown(f.rampLo, f.rampHi);
+    return float(f.level * ramp);
+  }
+  return 0.0f;
+}
 
 void StepGlassBalls() {
   const float t = demoTime;
@@ -314,6 +325,9 @@ void StepGlassBalls() {
   float r = 0.0f;
   RampUpInto(&r, kRollStart, kRollEnd);
   frame.roll = float(kRollDegrees * double(r));
+  frame.wave = 0.0f;
+  RampDownInto(&frame.wave, kWaveStart, kWaveEnd);
+  frame.flash = FlashLevel();
 }
 
 // --- Ground pass (also the content of the live capture) ---
@@ -513,8 +527,7 @@ void DrawGlassBalls() {
 
   // Present through the wave distortion, dying away over the first half
   // unit with scene 2's flicker.
-  float u = 0.0f;
-  RampDownInto(&u, kWaveStart, kWaveEnd);
+  const float u = frame.wave;
   const double w = WaveFlicker(t);
   UseProgram(WaveDistortProgram);
   BindTextureUnit(GL_TEXTURE2_ARB, kGrainSlot);
@@ -526,17 +539,15 @@ void DrawGlassBalls() {
   BindTextureUnit(GL_TEXTURE2_ARB, 0);
   UseNoProgram();
 
-  for (const Flash& f : kFlashes) {
-    if (!InTimeWindow(f.lo, f.hi)) continue;
-    const double ramp = f.rising ? RampUp(f.rampLo, f.rampHi) : RampDown(f.rampLo, f.rampHi);
-    FadeAdd(float(f.level * ramp));
-  }
+  if (frame.flash > 0.0f) FadeAdd(frame.flash);
 }
 
 void ReportGlassBalls(StateReport& report) {
   for (int i = 0; i < glassObjectCount && i < kGlassObjectCapacity; ++i)
     report.Line("object " + std::to_string(i), {glassObjects[i].x, glassObjects[i].y, glassObjects[i].z});
   report.Line("roll", {frame.roll});
+  report.Line("wave", {frame.wave});
+  report.Line("flash", {frame.flash});
 }
 
 }  // namespace

@@ -81,12 +81,15 @@ void StepCamera(const ShotLook& look, double t) {
 // What this frame's step leaves for its drawing (rewritten every step).
 struct MacroFrame {
   int shot = kDefaultShot;
+  float flash = 0.0f;  // the cut flashes' white over the picture
 };
 MacroFrame frame;
 
 void StepMacroStructures() {
   frame.shot = ShotNumber();
   StepCamera(kShotLooks[frame.shot], double(demoTime));
+  frame.flash = 0.0f;
+  for (float cut : kCuts) frame.flash += CutFlashLevel(cut, demoTime);
 }
 
 // --- Structures ---
@@ -384,7 +387,10 @@ void DrawMacroStructures() {
   for (float cut : kCuts) CutFlash(cut);
 }
 
-void ReportMacroStructures(StateReport& report) { report.Line("shot", {double(frame.shot)}); }
+void ReportMacroStructures(StateReport& report) {
+  report.Line("shot", {double(frame.shot)});
+  report.Line("flash", {frame.flash});
+}
 
 }  // namespace
 

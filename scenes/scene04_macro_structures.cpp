@@ -18,6 +18,7 @@
 #include "render/shader_program.h"
 #include "render/state.h"
 #include "render/targets.h"
+#include "scenes/macro_structures.h"
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"
 
@@ -202,7 +203,7 @@ const StructureDrawing kStructures[4] = {DrawStructure0, DrawStructure1, DrawStr
 
 // The shadow pass and the G-buffer pass both come through here, with the
 // same shot and time, so the shadow matches the structure seen from above.
-void DrawStructure(int shot) { kStructures[shot](double(demoTime)); }
+void DrawStructure(int shot) { DrawMacroStructure(shot, double(demoTime)); }
 
 // --- Passes ---
 
@@ -393,6 +394,11 @@ void ReportMacroStructures(StateReport& report) {
 }
 
 }  // namespace
+
+void DrawMacroStructure(int shot, double t) {
+  if (shot < 0 || shot > 3) return;
+  kStructures[shot](t);
+}
 
 const Scene kMacroStructuresScene = {"macro structures", StepMacroStructures, DrawMacroStructures,
                                      ReportMacroStructures};

@@ -111,13 +111,17 @@ void SortObjectsByDepth() {
     TransformPoint(o.x, o.y, o.z, &eye.x, &eye.y, &eye.z);
     glassDrawOrder[j] = {eye.z, float(j)};
   }
-  for (int k = 0; k + 1 < count; ++k)
-    for (int l = k + 1; l < count; ++l)
-      if (glassDrawOrder[l].depth < glassDrawOrder[k].depth) {
-        const DepthOrderEntry swap = glassDrawOrder[k];
-        glassDrawOrder[k] = glassDrawOrder[l];
-        glassDrawOrder[l] = swap;
-      }
+  // Ascending depth, moving an entry only past strictly deeper ones, so
+  // equal depths stay in index order. (An exchange of entries k and l that
+  // are not neighbours can carry one of two equal depths past the other:
+  // depths -1, -1, -2 would come out as objects 2, 1, 0.) For distinct
+  // depths every ascending sort gives this same order.
+  for (int k = 1; k < count; ++k) {
+    const DepthOrderEntry entry = glassDrawOrder[k];
+    int l = k;
+    for (; l > 0 && entry.depth < glassDrawOrder[l - 1].depth; --l) glassDrawOrder[l] = glassDrawOrder[l - 1];
+    glassDrawOrder[l] = entry;
+  }
 }
 
 int GlassDrawOrderObject(int k) {

@@ -23,10 +23,9 @@ extern bool glassSnapshotPending;
 enum class GlassVariant { Ball, Cube };
 
 // For each object j < count: its position under the current modelview
-// (eye space) and the pair (eye z, j) as draw-order entry j; then an
-// exchange sort by ascending eye z that swaps only on a strictly smaller
-// depth, so the farthest object comes first and equal depths keep their
-// index order.
+// (eye space) and the pair (eye z, j) as draw-order entry j; then the
+// entries by ascending eye z, so the farthest object comes first, with
+// equal depths in index order. A count of 0 leaves the draw order alone.
 void SortObjectsByDepth();
 
 // The object index of draw-order entry k (stored as a float, truncated).

@@ -22,6 +22,7 @@
 #include "render/state.h"
 #include "render/targets.h"
 #include "scenes/chess_room.h"
+#include "scenes/colour_split.h"
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"
 
@@ -482,6 +483,7 @@ void PresentWithColourSplit() {
   float u = 0.0f;
   RampDownInto(&u, kSplitFadeLo, kSplitFadeHi);
   UseProgram(ChromaticProgram);
+  SetChromaticAngel();
   SetUniform1f(ChromaticProgram, "rad", float(0.01f * double(u)));
   DrawLetterboxed(kPostSlot);
   UseNoProgram();

@@ -17,6 +17,7 @@
 #include "render/state.h"
 #include "render/targets.h"
 #include "scenes/chess_room.h"
+#include "scenes/colour_split.h"
 #include "scenes/glass.h"
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"
@@ -230,7 +231,8 @@ void ApplyDepthOfField() {
 void PresentWithColourShake() {
   const double u = RampUp(kShakeLo, kShakeHi);
   UseProgram(ChromaticProgram);
-  SetUniform1f(ChromaticProgram, "rad", float(0.05f * u * std::sin(340.0 * demoTime)));
+  SetChromaticAngel();
+  SetUniform1f(ChromaticProgram, "rad", float(double(0.05f) * u * std::sin(340.0 * double(demoTime))));
   DrawLetterboxed(kPostSlot);
   UseNoProgram();
 }

@@ -18,6 +18,7 @@
 #include "render/targets.h"
 #include "scenes/car.h"
 #include "scenes/carried_state.h"
+#include "scenes/colour_split.h"
 #include "scenes/scenes.h"
 #include "scenes/toolkit.h"
 
@@ -25,19 +26,19 @@ namespace {
 
 // --- Tables ---
 
-// Keyed shots: window (lo, hi], eye and target keys (two each), duration,
-// offset, scale; linear moves.
-struct StudioShot {
-  float lo, hi;
-  uint8_t eye[6];
-  uint8_t target[6];
-  float duration, offset, scale;
-};
-const StudioShot kShots[] = {
-    //  lo          hi         eye keys                     target keys                  dur   off   scale
-    {135.638f, 141.798f, {133, 129, 131, 128, 129, 132}, {254, 141, 91, 250, 141, 93}, 8.3f, 0.0f, 2.95745f},
-    {141.798f, 144.884f, {128, 129, 123, 130, 129, 126}, {107, 128, 254, 1, 128, 154}, 5.3f, 0.0f, 2.87917f},
-    {144.884f, 147.97f,  {131, 129, 127, 126, 130, 123}, {10, 128, 206, 154, 78, 255}, 6.3f, 0.0f, 3.0434f},
+// Keyed shots, linear moves between two keys.
+const uint8_t kEye1[] = {133, 129, 131, 128, 129, 132};
+const uint8_t kTarget1[] = {254, 141, 91, 250, 141, 93};
+const uint8_t kEye2[] = {128, 129, 123, 130, 129, 126};
+const uint8_t kTarget2[] = {107, 128, 254, 1, 128, 154};
+const uint8_t kEye3[] = {131, 129, 127, 126, 130, 123};
+const uint8_t kTarget3[] = {10, 128, 206, 154, 78, 255};
+
+//   lo          hi          move                     eye    target    keys  dur   off   scale
+const CameraShot kShots[] = {
+    {135.638f,  141.798f,   CameraMoveKind::Linear, kEye1, kTarget1, 2,    8.3f, 0.0f, 2.95745f},
+    {141.798f,  144.884f,   CameraMoveKind::Linear, kEye2, kTarget2, 2,    5.3f, 0.0f, 2.87917f},
+    {144.884f,  147.97f,    CameraMoveKind::Linear, kEye3, kTarget3, 2,    6.3f, 0.0f, 3.0434f},
 };
 constexpr float kKeyedEyeDrop = 0.02f;  // the keyed eye sits this much below its path
 
@@ -98,8 +99,7 @@ StudioFrame frame;
 // --- Step ---
 
 void StepCamera() {
-  for (const StudioShot& shot : kShots)
-    LinearCameraMove(shot.lo, shot.hi, shot.eye, shot.target, shot.duration, shot.offset, shot.scale);
+  RunCameraShots(kShots);
   cameraEye.y = float(double(cameraEye.y) - double(kKeyedEyeDrop));
   const double t = demoTime;
   for (const StudioOrbit& orbit : kOrbits) {
@@ -300,6 +300,7 @@ void DrawFloorGlow() {
 // Colour split flickering fast over the scene's last half unit.
 void Present() {
   UseProgram(ChromaticProgram);
+  SetChromaticAngel();
   const double u = RampUp(153.686f, 154.133f);
   SetUniform1f(ChromaticProgram, "rad", float(0.02 * u * std::sin(9740.0 * double(demoTime))));
   DrawLetterboxed(kPostSlot);

@@ -63,30 +63,42 @@ const AnchorWindow kAnchorWindows[] = {
     {157.2125f,  160.292f,  4.5f,  0.1f},
 };
 
-// Keyed shots: window (lo, hi], eye and target keys, key count (2: linear,
-// 4: looped cubic), duration, offset, scale. Their eye and target are
-// offsets from the anchor (track-relative) or in the car's frame.
-struct TrackShot {
-  float lo, hi;
-  uint8_t eye[12];
-  uint8_t target[12];
-  uint8_t keys;
-  float duration, offset, scale;
-};
-const TrackShot kShots[] = {
-    //  lo           hi          eye keys                                           target keys                                        keys dur   off   scale
-    {154.133f,   157.2125f,  {125, 129, 134, 123, 129, 132},                    {193, 112, 0, 248, 112, 50},                       2, 3.3f, 0.0f, 2.03103f},
-    {157.2125f,  160.292f,   {125, 129, 134, 123, 129, 132},                    {193, 112, 0, 248, 112, 50},                       2, 3.2f, 0.0f, 2.03103f},
-    {160.292f,   163.38f,    {130, 129, 124, 130, 130, 130},                    {45, 145, 254, 25, 111, 14},                       2, 3.2f, 0.0f, 2.9204f},
-    {163.38f,    166.468f,   {128, 131, 125, 128, 130, 123, 128, 129, 122, 128, 129, 111},
-                             {128, 69, 245, 128, 69, 243, 128, 107, 255, 128, 107, 243},                                           4, 6.6f, 1.3f, 2.84507f},
-    {166.468f,   168.00674f, {120, 129, 123, 124, 129, 131},                    {255, 103, 210, 247, 95, 31},                      2, 1.7f, 0.0f, 2.3545f},
-    {168.00674f, 169.5455f,  {129, 129, 133, 126, 129, 132},                    {86, 128, 1, 194, 150, 13},                        2, 1.7f, 0.0f, 2.74317f},
-    {169.5455f,  171.08424f, {122, 130, 137, 123, 129, 119},                    {201, 96, 0, 216, 104, 247},                       2, 1.7f, 0.0f, 2.36751f},
-    {171.08424f, 172.623f,   {130, 129, 130, 129, 129, 128},                    {1, 128, 165, 0, 128, 163},                        2, 2.7f, 0.0f, 2.86154f},
-    {172.623f,   174.16275f, {127, 129, 126, 125, 129, 128},                    {127, 129, 255, 236, 122, 192},                    2, 2.7f, 0.0f, 2.968f},
-    {174.16275f, 175.7025f,  {129, 129, 123, 127, 130, 124},                    {71, 115, 254, 157, 60, 218},                      2, 2.7f, 0.0f, 2.58275f},
-    {175.7025f,  177.24225f, {126, 129, 130, 127, 130, 129},                    {186, 42, 27, 201, 121, 0},                        2, 1.7f, 0.0f, 2.57111f},
+// Keyed shots. Their eye and target are offsets from the anchor's track
+// point (track-relative) or in the car's frame (car-relative).
+const uint8_t kEyeA[] = {125, 129, 134, 123, 129, 132};
+const uint8_t kTargetA[] = {193, 112, 0, 248, 112, 50};
+const uint8_t kEye2[] = {130, 129, 124, 130, 130, 130};
+const uint8_t kTarget2[] = {45, 145, 254, 25, 111, 14};
+const uint8_t kEye3[] = {128, 131, 125, 128, 130, 123, 128, 129, 122, 128, 129, 111};
+const uint8_t kTarget3[] = {128, 69, 245, 128, 69, 243, 128, 107, 255, 128, 107, 243};
+const uint8_t kEye4[] = {120, 129, 123, 124, 129, 131};
+const uint8_t kTarget4[] = {255, 103, 210, 247, 95, 31};
+const uint8_t kEye5[] = {129, 129, 133, 126, 129, 132};
+const uint8_t kTarget5[] = {86, 128, 1, 194, 150, 13};
+const uint8_t kEye6[] = {122, 130, 137, 123, 129, 119};
+const uint8_t kTarget6[] = {201, 96, 0, 216, 104, 247};
+const uint8_t kEye7[] = {130, 129, 130, 129, 129, 128};
+const uint8_t kTarget7[] = {1, 128, 165, 0, 128, 163};
+const uint8_t kEye8[] = {127, 129, 126, 125, 129, 128};
+const uint8_t kTarget8[] = {127, 129, 255, 236, 122, 192};
+const uint8_t kEye9[] = {129, 129, 123, 127, 130, 124};
+const uint8_t kTarget9[] = {71, 115, 254, 157, 60, 218};
+const uint8_t kEye10[] = {126, 129, 130, 127, 130, 129};
+const uint8_t kTarget10[] = {186, 42, 27, 201, 121, 0};
+
+//   lo           hi          move                     eye     target     keys  dur   off   scale
+const CameraShot kShots[] = {
+    {154.133f,   157.2125f,  CameraMoveKind::Linear, kEyeA,  kTargetA,  2,    3.3f, 0.0f, 2.03103f},
+    {157.2125f,  160.292f,   CameraMoveKind::Linear, kEyeA,  kTargetA,  2,    3.2f, 0.0f, 2.03103f},
+    {160.292f,   163.38f,    CameraMoveKind::Linear, kEye2,  kTarget2,  2,    3.2f, 0.0f, 2.9204f},
+    {163.38f,    166.468f,   CameraMoveKind::Spline, kEye3,  kTarget3,  4,    6.6f, 1.3f, 2.84507f},
+    {166.468f,   168.00674f, CameraMoveKind::Linear, kEye4,  kTarget4,  2,    1.7f, 0.0f, 2.3545f},
+    {168.00674f, 169.5455f,  CameraMoveKind::Linear, kEye5,  kTarget5,  2,    1.7f, 0.0f, 2.74317f},
+    {169.5455f,  171.08424f, CameraMoveKind::Linear, kEye6,  kTarget6,  2,    1.7f, 0.0f, 2.36751f},
+    {171.08424f, 172.623f,   CameraMoveKind::Linear, kEye7,  kTarget7,  2,    2.7f, 0.0f, 2.86154f},
+    {172.623f,   174.16275f, CameraMoveKind::Linear, kEye8,  kTarget8,  2,    2.7f, 0.0f, 2.968f},
+    {174.16275f, 175.7025f,  CameraMoveKind::Linear, kEye9,  kTarget9,  2,    2.7f, 0.0f, 2.58275f},
+    {175.7025f,  177.24225f, CameraMoveKind::Linear, kEye10, kTarget10, 2,    1.7f, 0.0f, 2.57111f},
 };
 
 // The last shot circles the car: eye = P + (0.09 sin(t - 2), 0.01,
@@ -173,14 +185,8 @@ float CarParameterAt(double t) {
   return float(s);
 }
 
-void RunKeyedShots() {
-  for (const TrackShot& shot : kShots) {
-    if (shot.keys == 2)
-      LinearCameraMove(shot.lo, shot.hi, shot.eye, shot.target, shot.duration, shot.offset, shot.scale);
-    else
-      SplineCameraMove(shot.lo, shot.hi, shot.eye, shot.target, shot.keys, shot.duration, shot.offset,
-                       shot.scale);
-  }
+void RunKeyedShotsWithShake() {
+  RunCameraShots(kShots);
   const double t = demoTime;
   if (InTimeWindow(kShakeLo, kShakeHi)) {
     float v = 0.0f;
@@ -234,7 +240,7 @@ void StepCarTrack() {
   for (const AnchorWindow& w : kAnchorWindows)
     if (InTimeWindow(w.lo, w.hi)) anchor = &w;
   frame.carRelative = anchor == nullptr;
-  RunKeyedShots();
+  RunKeyedShotsWithShake();
 
   const double s = carParameter;
   frame.car = TrackPoint(s);

@@ -331,18 +331,21 @@ constexpr int kBevelTileSlot = 29;
 constexpr int kDimSpotSlot = 30;
 constexpr int kFireNoiseSlot = 48;
 
-//   one tiled ground mesh: texture slots on units 3..0, tilings, colour
+// The kerb (mesh 1) and the walls (meshes 2, 3) under the shadowed-tile
+// program: (Texture1 - Texture2) x Texture3 at their tilings, times col;
+// "Shadow" samples the white texture.
+//   mesh, slots on units 0..3 (Texture1, Texture2, Texture3, Shadow), T1tile T2tile T3tile, col
 struct TiledStrip {
   unsigned mesh;
-  int units[4];  // slots on units 0, 1, 2, 3
+  int units[4];
   float tiling[6];
   float colour;
 };
 const TiledStrip kTiledStrips[] = {
-    // mesh  unit 0           unit 1        unit 2            unit 3       T1tile      T2tile        T3tile      col
-    {1, {kLadderStripSlot, kEmptySlot,   kLadderStripSlot, kWhiteSlot}, {1, 1, 1, 0.1f, 1, 0.5f},       1.0f},
-    {2, {kBevelTileSlot,   kDimSpotSlot, kBevelTileSlot,   kWhiteSlot}, {1, 1, 0.12f, 0.54f, 0.5f, 0.5f}, 1.0f},
-    {3, {kBevelTileSlot,   kEmptySlot,   kBevelTileSlot,   kWhiteSlot}, {1, 1, 0.12f, 0.54f, 0.5f, 0.5f}, 1.8f},
+    // mesh  unit 0           unit 1        unit 2            unit 3       T1tile  T2tile        T3tile      col
+    {1, {kLadderStripSlot, kEmptySlot,   kLadderStripSlot, kWhiteSlot}, {1, 1,  1, 0.1f,       1, 0.5f},    1.0f},
+    {2, {kBevelTileSlot,   kDimSpotSlot, kBevelTileSlot,   kWhiteSlot}, {1, 1,  0.12f, 0.54f,  0.5f, 0.5f}, 1.0f},
+    {3, {kBevelTileSlot,   kEmptySlot,   kBevelTileSlot,   kWhiteSlot}, {1, 1,  0.12f, 0.54f,  0.5f, 0.5f}, 1.8f},
 };
 
 void DrawGroundPass() {
@@ -389,7 +392,8 @@ void DrawGroundPass() {
   UseNoProgram();
   for (int unit = 3; unit >= 0; --unit) BindTextureUnit(GL_TEXTURE0_ARB + unit, 0);
 
-  // Posts along the track, lit from below through the second light batch.
+  // Posts along the track, their light at world (0, -1, 0) under the
+  // current view through the second light batch.
   UseProgram(DiffuseWhiteProgram);
   diffuseLightBatch.centres[0] = kPostLightWorld;
   UpdateParticleBatch(diffuseLightBatch, 0.0f);

@@ -431,23 +431,6 @@ void DrawBallCore(int n) {
   glEnable(GL_TEXTURE_2D);
 }
 
-// The cores' textures are sampled without anisotropic filtering while the
-// balls are drawn. llvmpipe (Mesa 22) stalls for minutes on anisotropic
-// lookups where the thin ribbon is seen almost edge-on (t = 69: two minutes
-// for one core, for any anisotropy above 1); at these sizes the filtering
-// adds nothing visible. The uploads' anisotropy is put back after the frame.
-constexpr int kCoreSlots[] = {kBlueCloudSlot, kFireNoiseSlot, kBlobNormalSlot};
-constexpr float kUploadAnisotropy = 10.0f;  // what every generated texture is uploaded with
-
-void SetCoreAnisotropy(float anisotropy) {
-  gl.ActiveTextureARB(GL_TEXTURE0_ARB);
-  for (int slot : kCoreSlots) {
-    glBindTexture(GL_TEXTURE_2D, GLuint(slot));
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-  }
-  glBindTexture(GL_TEXTURE_2D, 0);
-}
-
 void DrawBallPass(bool mirrored) {
   BeginGlassObjectPass();
   const int count = glassObjectCount < kGlassObjectCapacity ? glassObjectCount : kGlassObjectCapacity;
@@ -481,7 +464,6 @@ void SetGlassLight() {
 void DrawGlassBalls() {
   const float t = demoTime;
   ResetFrameState();
-  SetCoreAnisotropy(1.0f);
 
   // The light point of this frame's main view, which the mirrored pass
   // lights its balls with too (the main pass sets it again, to the same).
@@ -521,7 +503,6 @@ void DrawGlassBalls() {
   DrawGroundPass();
   DrawBallPass(false);
   UnbindTarget();
-  SetCoreAnisotropy(kUploadAnisotropy);
 
   glColor3f(1.0f, 1.0f, 1.0f);
   SetDepthOfField(1.0f, 0.1f, 0.001f, 100.0f);

@@ -12,13 +12,7 @@ uniform vec3 col;
 
 void main()
 {
-    // The projective lookup, with the divided coordinate held to -1..2: the
-    // shadow pictures are clamped to their edge (or plain white), so nothing
-    // outside 0..1 reads differently, and fragments near the light's plane
-    // (w near 0) no longer send huge or infinite coordinates to the sampler,
-    // which software rasterisers take very slowly.
-    vec2 s = clamp(gl_TexCoord[1].xy / gl_TexCoord[1].w, -1.0, 2.0);
-    vec4 shadow = texture2D(Shadow, s);
+    vec4 shadow = texture2DProj(Shadow, gl_TexCoord[1]);
     vec2 uv = gl_TexCoord[0].xy;
     vec4 base = (texture2D(Texture1, uv * T1tile) - texture2D(Texture2, uv * T2tile)) * texture2D(Texture3, uv * T3tile);
     gl_FragColor = base * vec4(col, 0.0) * shadow;

@@ -16,6 +16,9 @@ constexpr int kShowModuleResource = 158;
 int OpenSoundOutput();
 // The stream opened by OpenSoundOutput (null before).
 SoundBuffer* OutputSoundBuffer();
+// Makes `buffer` the output that OpenSoundOutput hands out, instead of the
+// device (tests drive a silent buffer by their own clock); null forgets it.
+void UseSoundOutput(SoundBuffer* buffer);
 // Puts reverb, compressor and equaliser on the stream, in that order, and
 // leaves it playing; 0, or -1 on failure.
 int EnableSoundPostFx(SoundBuffer* buffer);

@@ -2,6 +2,7 @@
 // frames for a time range, and the soundtrack span that goes with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "core/settings.h"
 #include "core/show_clock.h"
+#include "music/module_build.h"
+#include "music/player.h"
 #include "music/sound.h"
 #include "music/soundtrack_span.h"
 #include "music/xm_song.h"
@@ -97,6 +100,92 @@ TEST(FrameGrid, IsTheClockTheLiveLoopComputesFromTimerAndPlayCursor) {
       EXPECT_EQ(live.demoTime, demoTime) << "fps " << fps << " pass " << live.index;
       EXPECT_EQ(live.frameStep, frameStep) << "fps " << fps << " pass " << live.index;
     }
+  }
+}
+
+// --- A later start (show --from) ---
+
+int64_t FrozenFrames(void*) { return 0; }
+
+TEST(ShowFrom, TheMusicStartsAtTheFrameHeardThere) {
+  std::vector<uint8_t> module;
+  std::string error;
+  ASSERT_TRUE(BuildFinishedModule(&module, &error)) << error;
+  for (int64_t startFrame : {int64_t(0), int64_t(1000), int64_t(48 * 26600 + 5)}) {
+    SoundBuffer* buffer = OpenSilentSoundBuffer(FrozenFrames, nullptr);  // the cursor stays put
+    ASSERT_NE(PlayModuleFrom(reinterpret_cast<uintptr_t>(module.data()), module.size(), kPlayFromMemory, buffer,
+                             startFrame),
+              -1);
+    uint32_t cursor = 0;
+    ASSERT_TRUE(buffer->GetCurrentPosition(&cursor));
+    EXPECT_EQ(cursor, uint32_t(startFrame % 1024) * 4) << startFrame;
+    const int frames = 1024 - int(cursor / 4);
+    std::vector<int16_t> heard(2 * size_t(frames));
+    const int16_t* ring = buffer->Lock(cursor, uint32_t(frames) * 4);
+    ASSERT_NE(ring, nullptr);
+    std::copy(ring, ring + heard.size(), heard.begin());
+    buffer->Unlock();
+    PlayModule(0, 0, 0, nullptr);
+    delete buffer;
+
+    std::vector<int16_t> expected;
+    ASSERT_TRUE(RenderSoundtrackSpan(startFrame, frames, false, &expected, &error)) << error;
+    EXPECT_TRUE(heard == expected) << "start frame " << startFrame;
+  }
+}
+
+struct FromRun {
+  LiveRun live;
+  bool recorded = false;
+  float firstTime = 0;
+  uint32_t firstPosition = 0;
+};
+
+void RecordFirstPass(int, void* user) {
+  FromRun& run = *static_cast<FromRun*>(user);
+  if (!run.recorded) {
+    run.recorded = true;
+    run.firstTime = demoTime;
+    run.firstPosition = GetPlayPosition();
+  }
+  stopRequested = true;
+}
+
+TEST(ShowFrom, TheClockGoesOnFromTheGridPassThatReachesT) {
+  ASSERT_TRUE(OpenTestGlContext(64, 36));
+  for (double t : {0.1, 20.0, 150.0}) {
+    // The grid pass the show starts at, and the position heard then.
+    FrameGrid grid(60);
+    do grid.Advance();
+    while (double(demoTime) < t);
+    const float gridTime = demoTime;
+    const uint32_t millis = grid.Millis();
+    XmPlayer player;
+    ASSERT_TRUE(player.Load(kShowModuleResource, 0, 0));
+    for (uint64_t block = 0; block <= uint64_t(millis) * 48 / 1024; ++block) player.MixNextBlock();
+
+    ReplayShowTo(t, 60);
+    const DemoLoopStart start = {lastTick, clockBase};
+    EXPECT_EQ(start.elapsedMillis, millis);
+    FromRun run;
+    SoundBuffer* buffer = OpenSilentSoundBuffer(LiveFrames, &run.live);
+    UseSoundOutput(buffer);
+    SetTimerSource(LiveTimer, &run.live);
+    demoSettings = DemoSettings{};
+    demoSettings.soundPostFx = false;
+    stopRequested = false;
+    DemoLoopHooks hooks;
+    hooks.runScene = RecordFirstPass;
+    hooks.user = &run;
+    RunDemoLoop(&hooks, &start);
+    PlayModule(0, 0, 0, nullptr);
+    SetTimerSource(nullptr, nullptr);
+    UseSoundOutput(nullptr);
+    delete buffer;
+
+    ASSERT_TRUE(run.recorded) << t;
+    EXPECT_EQ(run.firstTime, gridTime) << t;
+    EXPECT_EQ(run.firstPosition, player.Position()) << t;
   }
 }
 

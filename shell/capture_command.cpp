@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -163,6 +166,10 @@ bool ClassifyOutput(const std::string& out, Output* output, std::string* error) 
   return false;
 }
 
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
 // The frames and everything that is written along the way.
 struct Capture {
   CaptureSpan span;
@@ -178,13 +185,29 @@ struct Capture {
   VideoEncoder encoder;
   Progress progress;
   std::vector<unsigned char> scratch, picture;
-  long written = 0;         // frames written, loading screen included
+  long written = 0;         // frames handed to the writer, loading screen included
   long loadingFrames = 0;   // of which the loading screen
   uint32_t skipMillis = 0;  // added to the loading clock once nothing more is wanted
-  bool failed = false;
-  std::string error;
 
-  bool Stopped() const { return failed || interruptSignal != 0; }
+  // Where the time goes, in seconds: drawing (up to glFinish), reading the
+  // window back, and waiting for the writer to take the picture; per scene,
+  // drawing frames and seconds. The writer thread compresses and writes
+  // (or feeds the encoder) while the next frame draws.
+  double drawSeconds = 0, readSeconds = 0, waitSeconds = 0, writerSeconds = 0;
+  long sceneFrames[kSceneCount] = {};
+  double sceneSeconds[kSceneCount] = {};
+
+  ~Capture() { StopWriter(); }
+
+  bool Failed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failed_;
+  }
+  bool Stopped() { return Failed() || interruptSignal != 0; }
+  std::string Error() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
 
   std::string PicturePath(long index, bool part) const {
     char name[40];
@@ -192,26 +215,91 @@ struct Capture {
     return (std::filesystem::path(output.path) / name).string();
   }
 
-  // Reads the window back and writes it as the next frame.
+  // Reads the window back and hands it to the writer as the next frame.
   void WriteFrame() {
+    if (!writer_.joinable()) writer_ = std::thread(&Capture::Writer, this);
+    const Clock::time_point start = Clock::now();
     ReadWindowPicture(scratch, picture);
-    if (output.kind == OutputKind::Video) {
-      if (!encoder.WriteFrame(picture.data(), &error)) failed = true;
-    } else {
-      // Written aside, then renamed: a picture on disk is always complete.
-      const std::string part = PicturePath(written, true);
-      if (!WritePng(part, width, height, 3, picture.data(), &error)) {
-        failed = true;
-      } else if (std::rename(part.c_str(), PicturePath(written, false).c_str()) != 0) {
-        error = "cannot rename " + part + ": " + std::strerror(errno);
-        failed = true;
-      }
+    const Clock::time_point read = Clock::now();
+    readSeconds += Seconds(start, read);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      taken_.wait(lock, [this] { return !pending_ || failed_; });
+      if (failed_) return;
+      std::swap(picture, pendingPicture_);
+      pendingIndex_ = written;
+      pending_ = true;
     }
-    if (failed) return;
+    given_.notify_one();
+    waitSeconds += Seconds(read, Clock::now());
     ++written;
     progress.Frame();
     if (frameObserver) frameObserver(written, frameObserverUser);
   }
+
+  // Waits until every frame handed over is written, and ends the writer.
+  void StopWriter() {
+    if (!writer_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    given_.notify_one();
+    writer_.join();
+  }
+
+ private:
+  void Writer() {
+    std::vector<unsigned char> frame;
+    for (;;) {
+      long index = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        given_.wait(lock, [this] { return pending_ || quit_; });
+        if (!pending_) return;
+        std::swap(frame, pendingPicture_);
+        index = pendingIndex_;
+      }
+      const Clock::time_point start = Clock::now();
+      std::string error;
+      const bool ok = WritePicture(frame, index, &error);
+      writerSeconds += Seconds(start, Clock::now());
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = false;
+        if (!ok && !failed_) {
+          failed_ = true;
+          error_ = error;
+        }
+      }
+      taken_.notify_one();
+      if (!ok) return;
+    }
+  }
+
+  bool WritePicture(const std::vector<unsigned char>& frame, long index, std::string* error) {
+    if (output.kind == OutputKind::Video) return encoder.WriteFrame(frame.data(), error);
+    // Written aside, then renamed: a picture on disk is always complete.
+    const std::string part = PicturePath(index, true);
+    if (!WritePng(part, width, height, 3, frame.data(), error)) {
+      std::remove(part.c_str());
+      return false;
+    }
+    if (std::rename(part.c_str(), PicturePath(index, false).c_str()) != 0) {
+      *error = "cannot rename " + part + ": " + std::strerror(errno);
+      std::remove(part.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable given_, taken_;
+  std::vector<unsigned char> pendingPicture_;
+  long pendingIndex_ = 0;
+  bool pending_ = false, quit_ = false, failed_ = false;
+  std::string error_;
 };
 
 // The loading screen's timer: one frame interval per presented picture.
@@ -261,8 +349,15 @@ void CaptureShow(Capture& c) {
       if (scene >= 0) kSceneWindows[scene].scene->step();
       continue;
     }
+    const Clock::time_point start = Clock::now();
     if (scene >= 0) RunScene(*kSceneWindows[scene].scene);
     glFinish();
+    const double seconds = Seconds(start, Clock::now());
+    c.drawSeconds += seconds;
+    if (scene >= 0) {
+      ++c.sceneFrames[scene];
+      c.sceneSeconds[scene] += seconds;
+    }
     c.WriteFrame();
     if (grid.Pass() >= c.span.lastPass) break;
   }
@@ -271,7 +366,7 @@ void CaptureShow(Capture& c) {
 
 // The soundtrack of the frames written: silence under the loading screen,
 // then the music from the sample heard at the first frame.
-bool WriteSoundtrack(const Capture& c, const std::string& path, std::string* error) {
+bool WriteSoundtrack(Capture& c, const std::string& path, std::string* error) {
   const int64_t lead = SoundFramesBefore(c.loadingFrames, c.span.fps);
   const int64_t total = SoundFramesBefore(c.written, c.span.fps);
   std::vector<int16_t> music;
@@ -338,6 +433,22 @@ bool FinishOutput(Capture& c, std::string* error) {
   RemoveFile(c.wavPart);
   if (!ok) RemoveFile(c.outPart);
   return ok;
+}
+
+void PrintTimes(Capture& c) {
+  if (c.written == 0) return;
+  const double perFrame = 1000.0 / double(c.written);
+  std::fprintf(stderr,
+               "time per frame: drawing %.1f ms, read-back %.1f ms, waiting for the writer %.1f ms; the writer "
+               "(%s, beside the drawing) %.1f ms\n",
+               c.drawSeconds * perFrame, c.readSeconds * perFrame, c.waitSeconds * perFrame,
+               c.output.kind == OutputKind::Video ? "into the encoder's pipe" : "PNG compression and file",
+               c.writerSeconds * perFrame);
+  for (int i = 0; i < kSceneCount; ++i)
+    if (c.sceneFrames[i] > 0)
+      std::fprintf(stderr, "scene %d %s: %ld frames, drawing %.1f ms each (%.1f fps)\n", i + 1,
+                   kSceneWindows[i].scene->name, c.sceneFrames[i], 1000.0 * c.sceneSeconds[i] / c.sceneFrames[i],
+                   c.sceneSeconds[i] > 0 ? c.sceneFrames[i] / c.sceneSeconds[i] : 0.0);
 }
 
 int RunCaptureCommand(int argc, char** argv);
@@ -422,17 +533,17 @@ int RunCaptureCommand(int argc, char** argv) {
 
   BuildContent(c);
   if (!c.Stopped()) CaptureShow(c);
+  c.StopWriter();
   CloseDisplay();
 
   const int signal = interruptSignal;
-  if (c.failed) {
+  if (c.Failed()) {
     std::string ignored;
     c.encoder.Finish(&ignored);
     RemoveFile(c.picturePart);
     RemoveFile(c.wavPart);
     RemoveFile(c.outPart);
-    if (c.output.kind == OutputKind::Pictures) RemoveFile(c.PicturePath(c.written, true));
-    return Fail(c.error);
+    return Fail(c.Error());
   }
   if (!FinishOutput(c, &error)) return Fail(error);
   if (signal != 0) {
@@ -441,6 +552,7 @@ int RunCaptureCommand(int argc, char** argv) {
     return 128 + signal;
   }
   std::fprintf(stderr, "veltrane capture: %ld frames written to %s\n", c.written, c.output.path.c_str());
+  PrintTimes(c);
   return 0;
 }
 

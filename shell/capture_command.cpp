@@ -111,15 +111,24 @@ class Progress {
       const long s = long((total_ - done_) / fps + 0.5);
       std::snprintf(left, sizeof left, "%ld:%02ld left", s / 60, s % 60);
     }
+    // The loading screen's length is known only once it has played.
+    char count[48];
+    if (total_ > 0)
+      std::snprintf(count, sizeof count, "%ld/%ld frames", done_, total_);
+    else
+      std::snprintf(count, sizeof count, "%ld frames", done_);
     if (terminal_) {
       constexpr int kWidth = 30;
-      const int filled = total_ > 0 ? int(kWidth * done_ / total_) : kWidth;
-      std::string bar(size_t(filled), '#');
-      bar.resize(kWidth, '.');
-      std::fprintf(stderr, "\r%s [%s] %ld/%ld frames  %.1f fps  %s   ", what_, bar.c_str(), done_, total_, fps, left);
+      std::string bar;
+      if (total_ > 0) {
+        bar.assign(size_t(kWidth * done_ / total_), '#');
+        bar.resize(kWidth, '.');
+        bar = "[" + bar + "] ";
+      }
+      std::fprintf(stderr, "\r%s %s%s  %.1f fps  %s   ", what_, bar.c_str(), count, fps, left);
       if (last) std::fputc('\n', stderr);
     } else {
-      std::fprintf(stderr, "%s: %ld/%ld frames, %.1f fps%s%s\n", what_, done_, total_, fps, *left ? ", " : "", left);
+      std::fprintf(stderr, "%s: %s, %.1f fps%s%s\n", what_, count, fps, *left ? ", " : "", left);
     }
     std::fflush(stderr);
   }

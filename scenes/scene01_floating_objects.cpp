@@ -12,7 +12,6 @@
 #include "render/camera.h"
 #include "render/gl.h"
 #include "render/passes.h"
-#include "render/post.h"
 #include "render/render_target.h"
 #include "render/state.h"
 #include "render/targets.h"
@@ -78,10 +77,7 @@ void StepFloatingObjects() {
 void DrawFloatingObjects() {
   ResetFrameState();
 
-  SetSceneProjection(45.0f, 100.0f);
-  ResetModelview();
-  LookAt(kLightEye, kLightTarget);
-  CaptureLightView();
+  SetLightCamera(kLightEye, kLightTarget);
   RenderShadowSilhouettes(false);
 
   BindTarget(SceneTarget);
@@ -92,23 +88,14 @@ void DrawFloatingObjects() {
   DrawTileFloor(true);
   ProjectShadowsOntoFloor();
 
-  const Point3 c = floatingObjectPositions[0];
-  PushModelview();
-  CaptureReflectionCube(c, {2.0f * c.x - cameraEye.x, 2.0f * c.y - cameraEye.y, 2.0f * c.z - cameraEye.z});
-  PopModelview();
+  CaptureReflectionFrom(floatingObjectPositions[0]);
 
   SetSceneProjection(45.0f, 100.0f);
   BindTarget(SceneTarget);
   for (int i = 0; i < kFloatingObjectCount; ++i) DrawReflectiveObject(i, floatingObjectPositions[i]);
   UnbindTarget();
 
-  glColor3f(1.0f, 1.0f, 1.0f);
-  PushModelview();
-  SetDepthOfField(0.01f, 1.5f, 0.001f, 100.0f);
-  dofIntoPostTarget = true;
-  DepthOfField(kSceneSlot, 0.1f);
-  dofIntoPostTarget = false;
-  PopModelview();
+  DepthOfFieldIntoPost();
 
   AddSpriteGlow();
 

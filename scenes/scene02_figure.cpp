@@ -11,7 +11,6 @@
 #include "render/camera.h"
 #include "render/gl.h"
 #include "render/passes.h"
-#include "render/post.h"
 #include "render/programs.h"
 #include "render/render_target.h"
 #include "render/shader_program.h"
@@ -84,10 +83,7 @@ void StepFigure() {
 void DrawFigureScene() {
   ResetFrameState();
 
-  SetSceneProjection(45.0f, 100.0f);
-  ResetModelview();
-  LookAt(kLightEye, kLightTarget);
-  CaptureLightView();
+  SetLightCamera(kLightEye, kLightTarget);
   RenderShadowSilhouettes(frame.shadowFromFigure);
 
   BindTarget(SceneTarget);
@@ -101,22 +97,14 @@ void DrawFigureScene() {
 
   for (int i = 0; i < 2; ++i) {
     const Point3& c = kObjects[i];
-    PushModelview();
-    CaptureReflectionCube(c, {2.0f * c.x - cameraEye.x, 2.0f * c.y - cameraEye.y, 2.0f * c.z - cameraEye.z});
-    PopModelview();
+    CaptureReflectionFrom(c);
     SetSceneProjection(45.0f, 100.0f);
     BindTarget(SceneTarget);
     DrawReflectiveObject(i, c);
     UnbindTarget();
   }
 
-  glColor3f(1.0f, 1.0f, 1.0f);
-  PushModelview();
-  SetDepthOfField(0.01f, 1.5f, 0.001f, 100.0f);
-  dofIntoPostTarget = true;
-  DepthOfField(kSceneSlot, 0.1f);
-  dofIntoPostTarget = false;
-  PopModelview();
+  DepthOfFieldIntoPost();
 
   AddSpriteGlow();
 

@@ -6,6 +6,7 @@
 #include "core/show_clock.h"
 #include "mesh/models.h"
 #include "mesh/vertex_buffers.h"
+#include "render/camera.h"
 #include "render/gl.h"
 #include "render/passes.h"
 #include "render/post.h"
@@ -154,6 +155,12 @@ void CaptureReflectionCube(const Point3& eye, const Point3& target) {
   });
 }
 
+void CaptureReflectionFrom(const Point3& c) {
+  PushModelview();
+  CaptureReflectionCube(c, {2.0f * c.x - cameraEye.x, 2.0f * c.y - cameraEye.y, 2.0f * c.z - cameraEye.z});
+  PopModelview();
+}
+
 void DrawReflectiveObject(int index, const Point3& position) {
   UseProgram(CubeReflectProgram);
   BindCubeMap(ReflectionCube);
@@ -181,7 +188,10 @@ void DrawReflectiveObject(int index, const Point3& position) {
 
 // --- Shadows ---
 
-void CaptureLightView() {
+void SetLightCamera(const Point3& eye, const Point3& target) {
+  SetSceneProjection(45.0f, 100.0f);
+  ResetModelview();
+  LookAt(eye, target);
   glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrices[0].modelview);
   glGetFloatv(GL_PROJECTION_MATRIX, lightMatrices[0].projection);
 }
@@ -238,6 +248,18 @@ void ProjectShadowsOntoFloor() {
   PopModelview();
   PopTextureMatrix();
   glMatrixMode(GL_MODELVIEW);
+}
+
+// --- Post-processing ---
+
+void DepthOfFieldIntoPost() {
+  glColor3f(1.0f, 1.0f, 1.0f);
+  PushModelview();
+  SetDepthOfField(0.01f, 1.5f, 0.001f, 100.0f);
+  dofIntoPostTarget = true;
+  DepthOfField(kSceneSlot, 0.1f);
+  dofIntoPostTarget = false;
+  PopModelview();
 }
 
 // --- Sprite glow ---

@@ -54,5 +54,12 @@ void ProjectShadowsOntoFloor();
 // sprite's eye centre.
 void AddSpriteGlow();
 
-// Reads the current modelview and projection into lightMatrices[0].
-void CaptureLightView();
+// The light camera: the scene projection (45 degrees, far 100) and the
+// look-at from eye towards target, read back into lightMatrices[0].
+void SetLightCamera(const Point3& eye, const Point3& target);
+// CaptureReflectionCube from an object's centre c away from the camera eye
+// (towards 2c - eye), with the modelview kept.
+void CaptureReflectionFrom(const Point3& c);
+// Both scenes' depth of field: focus 0.01, range 1.5, planes 0.001 and
+// 100, the scene picture blurred by 0.1 into PostTarget.
+void DepthOfFieldIntoPost();

@@ -85,6 +85,7 @@ class Progress {
     what_ = what;
     total_ = total;
     done_ = 0;
+    printed_ = -1;
     start_ = lastLine_ = Clock::now();
     terminal_ = isatty(STDERR_FILENO) == 1;
   }
@@ -97,13 +98,19 @@ class Progress {
     Print(false);
   }
   void End() {
-    if (done_ > 0) Print(true);
+    if (done_ > 0 && (printed_ != done_ || terminal_)) {
+      if (printed_ == done_)
+        std::fputc('\n', stderr);  // the bar already shows the last frame
+      else
+        Print(true);
+    }
   }
 
  private:
   using Clock = std::chrono::steady_clock;
 
   void Print(bool last) {
+    printed_ = done_;
     const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
     const double fps = seconds > 0 ? done_ / seconds : 0.0;
     char left[32] = "";
@@ -134,7 +141,7 @@ class Progress {
   }
 
   const char* what_ = "";
-  long total_ = 0, done_ = 0;
+  long total_ = 0, done_ = 0, printed_ = -1;
   Clock::time_point start_, lastLine_;
   bool terminal_ = false;
 };

@@ -18,6 +18,7 @@
 #include "shell/capture_command.h"
 #include "shell/capture_plan.h"
 #include "shell/command_line.h"
+#include "shell/video_encoder.h"
 #include "music/soundtrack_span.h"
 #include "tests/support/wav_file.h"
 
@@ -59,6 +60,8 @@ std::string ShellOutput(const std::string& command) {
 class Capture : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_FALSE(FindProgram("ffmpeg").empty() || FindProgram("ffprobe").empty())
+        << "ffmpeg and ffprobe are needed (package ffmpeg; make deps installs it)";
     dir = fs::temp_directory_path() / ("veltrane-capture-test-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -219,4 +219,22 @@ TEST_F(Capture, ErrorsBeforeAnyWorkGiveOneLineAndLeaveNothing) {
   }
 }
 
+// The contact sheet: a row per scene, a column per frame, a caption strip
+// under each frame.
+TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
+  const fs::path out = dir / "sheet.png";
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(RunVeltrane({"sheet", out.string(), "--per-scene", "2"}), 0);
+  testing::internal::GetCapturedStdout();
+  const std::string png = ReadBytes(out);
+  ASSERT_GT(png.size(), 33u);
+  ASSERT_EQ(png.compare(12, 4, "IHDR"), 0);
+  const auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+           uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(u32(16), 8u + 2 * (320 + 8));   // margin, then a 320 x 180 frame and a margin per column
+  EXPECT_EQ(u32(20), 8u + 10 * (180 + 20 + 8));  // ten scenes, each frame with its caption strip
+}
+
 }  // namespace

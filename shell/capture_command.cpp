@@ -553,6 +553,14 @@ int RunCaptureCommand(int argc, char** argv) {
   CloseDisplay();
 
   const int signal = interruptSignal;
+  if (signal != 0 && c.written == 0) {
+    std::string ignored;
+    c.encoder.Finish(&ignored);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.outPart);
+    std::fprintf(stderr, "veltrane capture: interrupted before the first frame; nothing was written\n");
+    return 128 + signal;
+  }
   if (c.Failed()) {
     std::string ignored;
     c.encoder.Finish(&ignored);
@@ -565,6 +573,7 @@ int RunCaptureCommand(int argc, char** argv) {
   if (signal != 0) {
     std::fprintf(stderr, "veltrane capture: interrupted after %ld frames; %s holds them\n", c.written,
                  c.output.path.c_str());
+    PrintTimes(c);
     return 128 + signal;
   }
   std::fprintf(stderr, "veltrane capture: %ld frames written to %s\n", c.written, c.output.path.c_str());

@@ -19,9 +19,9 @@ extern char** environ;
 namespace {
 
 // Arguments every ffmpeg run shares: quiet but for errors, no keyboard
-// reading, output files identical from run to run.
-const std::vector<std::string> kCommonArguments = {"-hide_banner", "-loglevel", "error", "-nostdin", "-nostats",
-                                                   "-y",           "-fflags",   "+bitexact"};
+// reading. Each output also gets "-fflags +bitexact" (no random segment
+// ids or version tags), so that the same frames give the same file.
+const std::vector<std::string> kCommonArguments = {"-hide_banner", "-loglevel", "error", "-nostdin", "-nostats", "-y"};
 
 const char* ContainerFormat(VideoKind kind) {
   switch (kind) {
@@ -140,7 +140,7 @@ bool VideoEncoder::Start(const std::string& ffmpeg, VideoKind kind, const std::s
                                            "18"};
     arguments.insert(arguments.end(), h264.begin(), h264.end());
   }
-  arguments.insert(arguments.end(), {"-f", "matroska", picturePath});
+  arguments.insert(arguments.end(), {"-fflags", "+bitexact", "-f", "matroska", picturePath});
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -190,7 +190,7 @@ bool MuxVideo(const std::string& ffmpeg, VideoKind kind, const std::string& pict
   else
     arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k"});
   if (kind == VideoKind::Mp4) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
-  arguments.insert(arguments.end(), {"-f", ContainerFormat(kind), outPath});
+  arguments.insert(arguments.end(), {"-fflags", "+bitexact", "-f", ContainerFormat(kind), outPath});
   pid_t pid = -1;
   return Spawn(ffmpeg, arguments, -1, -1, &pid, error) && Wait(pid, error);
 }

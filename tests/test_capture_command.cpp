@@ -117,7 +117,8 @@ TEST_F(Capture, PicturesWithTheirSoundtrackAreDeterministicAndEqualFrame) {
   }
 }
 
-TEST_F(Capture, VideoFilesPlayWithPictureAndSound) {
+// Frames of the end credits: cheap to draw.
+TEST_F(Capture, VideoFilesPlayWithPictureAndSoundAndAreDeterministic) {
   struct Case {
     const char* file;
     const char* video;
@@ -129,12 +130,12 @@ TEST_F(Capture, VideoFilesPlayWithPictureAndSound) {
   };
   CaptureSpan span;
   std::string error;
-  ASSERT_TRUE(PlanCaptureSpan(30, 10.0, 10.1, &span, &error)) << error;
+  ASSERT_TRUE(PlanCaptureSpan(30, 185.0, 185.1, &span, &error)) << error;
   const std::string frames = "nb_read_frames=" + std::to_string(span.Frames()) + "\n";
   for (const Case& c : cases) {
     const fs::path out = dir / c.file;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(RunVeltrane({"capture", out.string(), "--from", "10", "--to", "10.1", "--size", "160x90", "--fps",
+    ASSERT_EQ(RunVeltrane({"capture", out.string(), "--from", "185", "--to", "185.1", "--size", "160x90", "--fps",
                            "30"}),
               0)
         << c.file;
@@ -150,7 +151,17 @@ TEST_F(Capture, VideoFilesPlayWithPictureAndSound) {
               std::string::npos)
         << c.file << "\n" << streams;
     EXPECT_EQ(Names(dir), std::vector<std::string>{c.file}) << "no intermediate file is left";
+
+    // The same frames give the same file.
+    const fs::path again = dir / ("again-" + std::string(c.file));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(RunVeltrane({"capture", again.string(), "--from", "185", "--to", "185.1", "--size", "160x90", "--fps",
+                           "30"}),
+              0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(out), ReadBytes(again)) << c.file << " differs between two captures";
     fs::remove(out);
+    fs::remove(again);
   }
 }
 
@@ -169,10 +180,10 @@ TEST_F(Capture, InterruptedCaptureKeepsWhatWasWritten) {
   SetCaptureFrameObserver(InterruptCapture, &interrupt);
   const fs::path video = dir / "cut.mp4";
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunVeltrane({"capture", video.string(), "--from", "20", "--to", "21", "--size", "160x90"}), 128 + SIGTERM);
+  EXPECT_EQ(RunVeltrane({"capture", video.string(), "--from", "185", "--to", "186", "--size", "160x90"}), 128 + SIGTERM);
   interrupt.signal = SIGINT;
   const fs::path pictures = dir / "cut";
-  EXPECT_EQ(RunVeltrane({"capture", pictures.string() + "/", "--from", "20", "--to", "21", "--size", "160x90"}),
+  EXPECT_EQ(RunVeltrane({"capture", pictures.string() + "/", "--from", "185", "--to", "186", "--size", "160x90"}),
             128 + SIGINT);
   const std::string messages = testing::internal::GetCapturedStderr();
   SetCaptureFrameObserver(nullptr, nullptr);

@@ -192,8 +192,6 @@ void StepFormation(float t) {
 
 // --- Camera ---
 
-enum class Move { Linear, Spline, Shake, Orbit };
-
 const uint8_t kEye1[] = {170, 130, 130, 173, 130, 79};
 const uint8_t kTarget1[] = {255, 148, 134, 248, 148, 41};
 const uint8_t kEye2[] = {159, 149, 216, 116, 149, 91};
@@ -209,41 +207,38 @@ const uint8_t kTarget8[] = {241, 166, 207, 241, 146, 180, 255, 140, 165};
 const uint8_t kEye9[] = {255, 140, 163, 230, 140, 229};
 const uint8_t kTarget9[] = {203, 136, 205, 217, 136, 164};
 
-// Camera shots: window (lo, hi], move, eye and target keys, key count of the
-// looped moves, duration, offset, scale.
-struct CameraShot {
-  float lo, hi;
-  Move move;
-  CameraPath eye, target;
-  uint8_t keys;
-  float duration, offset, scale;
-};
+// The keyed shots; the shake (60.108074, 61.6481] and the orbit (64.7338,
+// 67.8195] fill the gaps between them.
+constexpr CameraMoveKind kLinear = CameraMoveKind::Linear, kSpline = CameraMoveKind::Spline;
 const CameraShot kShots[] = {
-    //  lo           hi          move          eye     target    keys  dur    off    scale
-    {49.3293f,   52.40865f,  Move::Linear, kEye1, kTarget1, 2,   3.3f,  0.0f,  4.39984f},
-    {52.40865f,  55.488f,    Move::Linear, kEye2, kTarget2, 2,  11.6f,  0.0f,  8.71374f},
-    {55.488f,    58.56805f,  Move::Linear, kEye3, kTarget3, 2,   3.6f,  0.0f,  3.80915f},
-    {58.56805f,  60.108074f, Move::Linear, kEye4, kTarget4, 2,   3.6f,  0.0f,  3.14098f},
-    {60.108074f, 61.6481f,   Move::Shake,  nullptr, nullptr, 0,  0.0f,  0.0f,  0.0f},
-    {61.6481f,   64.7338f,   Move::Spline, kEye6, kTarget6, 4,   6.6f,  1.3f,  3.35f},
-    {64.7338f,   67.8195f,   Move::Orbit,  nullptr, nullptr, 0,  0.0f,  0.0f,  0.0f},
-    {67.8195f,   70.9011f,   Move::Spline, kEye8, kTarget8, 3,   6.6f,  1.3f,  4.64577f},
-    {70.9011f,   72.4419f,   Move::Linear, kEye9, kTarget9, 2,   3.6f,  0.0f,  5.75566f},
-    {72.4419f,   73.9827f,   Move::Spline, kEye8, kTarget8, 3,   5.6f, 11.3f,  4.64577f},
+    //  lo           hi          move     eye    target    keys  dur    off    scale
+    {49.3293f,   52.40865f,  kLinear, kEye1, kTarget1, 2,   3.3f,  0.0f,  4.39984f},
+    {52.40865f,  55.488f,    kLinear, kEye2, kTarget2, 2,  11.6f,  0.0f,  8.71374f},
+    {55.488f,    58.56805f,  kLinear, kEye3, kTarget3, 2,   3.6f,  0.0f,  3.80915f},
+    {58.56805f,  60.108074f, kLinear, kEye4, kTarget4, 2,   3.6f,  0.0f,  3.14098f},
+    {61.6481f,   64.7338f,   kSpline, kEye6, kTarget6, 4,   6.6f,  1.3f,  3.35f},
+    {67.8195f,   70.9011f,   kSpline, kEye8, kTarget8, 3,   6.6f,  1.3f,  4.64577f},
+    {70.9011f,   72.4419f,   kLinear, kEye9, kTarget9, 2,   3.6f,  0.0f,  5.75566f},
+    {72.4419f,   73.9827f,   kSpline, kEye8, kTarget8, 3,   5.6f, 11.3f,  4.64577f},
 };
 
-// The shake after the cut at 60.108074: s falls from 1 to 0 over
-// (60.108074, 60.6] and the camera's z swings with 0.4 s sin(11 s)^2.
-constexpr float kShakeStart = 60.108074f, kShakeEnd = 60.6f;
+// The damped shake after the cut at 60.108074: s falls from 1 to 0 over
+// (60.108074, 60.6] and the camera's z swings with 0.4 s sin(11 s)^2, while
+// the camera slides along x.
+constexpr float kShakeLo = 60.108074f, kShakeHi = 61.6481f;
+constexpr float kShakeDampEnd = 60.6f;
 
-void Shake(const CameraShot& shot, float t) {
+void Shake(float t) {
   float s = 0.0f;
-  RampDownInto(&s, kShakeStart, kShakeEnd);
+  RampDownInto(&s, kShakeLo, kShakeDampEnd);
   const double swing = std::sin(11.0 * s);
   const float z = float(1.0 + 0.4f * s * swing * swing);
-  cameraEye = {float(3.0 + 0.5 * (double(t) - shot.lo)), 1.2f, z};
+  cameraEye = {float(3.0 + 0.5 * (double(t) - kShakeLo)), 1.2f, z};
   cameraTarget = {2.0f, 0.8f, z};
 }
+
+// Circling the rings at radius 2.8 about (2, 0), low over the floor.
+constexpr float kOrbitLo = 64.7338f, kOrbitHi = 67.8195f;
 
 void Orbit(float t) {
   cameraEye = {float(2.8f * std::sin(0.3f * double(t)) + 2.0), 0.1f, float(2.8f * std::cos(0.3f * double(t)))};
@@ -251,23 +246,9 @@ void Orbit(float t) {
 }
 
 void StepCamera(float t) {
-  for (const CameraShot& shot : kShots) {
-    switch (shot.move) {
-      case Move::Linear:
-        LinearCameraMove(shot.lo, shot.hi, shot.eye, shot.target, shot.duration, shot.offset, shot.scale);
-        break;
-      case Move::Spline:
-        SplineCameraMove(shot.lo, shot.hi, shot.eye, shot.target, shot.keys, shot.duration, shot.offset,
-                         shot.scale);
-        break;
-      case Move::Shake:
-        if (InTimeWindow(shot.lo, shot.hi)) Shake(shot, t);
-        break;
-      case Move::Orbit:
-        if (InTimeWindow(shot.lo, shot.hi)) Orbit(t);
-        break;
-    }
-  }
+  RunCameraShots(kShots);
+  if (InTimeWindow(kShakeLo, kShakeHi)) Shake(t);
+  if (InTimeWindow(kOrbitLo, kOrbitHi)) Orbit(t);
 }
 
 // The final roll: 0 until 72.4419, then up to 220 degrees at the scene's end.
@@ -282,7 +263,7 @@ constexpr float kWaveStart = 49.3293f, kWaveEnd = 49.8293f;
 // Scene 2's flicker: ((integer part of 3000 t) mod 1000) x 0.01, replaced by
 // 0 above 1, so it is on during the first tenth of every third of a unit.
 double WaveFlicker(float t) {
-  const double w = double(static_cast<long long>(double(t) * 3000.0) % 1000) * 0.01;
+  const double w = double(static_cast<long long>(double(t) * 3000.0) % 1000) * double(0.01f);
   return w > 1.0 ? 0.0 : w;
 }
 
@@ -350,18 +331,21 @@ constexpr int kBevelTileSlot = 29;
 constexpr int kDimSpotSlot = 30;
 constexpr int kFireNoiseSlot = 48;
 
-//   one tiled ground mesh: texture slots on units 3..0, tilings, colour
+// The kerb (mesh 1) and the walls (meshes 2, 3) under the shadowed-tile
+// program: (Texture1 - Texture2) x Texture3 at their tilings, times col;
+// "Shadow" samples the white texture.
+//   mesh, slots on units 0..3 (Texture1, Texture2, Texture3, Shadow), T1tile T2tile T3tile, col
 struct TiledStrip {
   unsigned mesh;
-  int units[4];  // slots on units 0, 1, 2, 3
+  int units[4];
   float tiling[6];
   float colour;
 };
 const TiledStrip kTiledStrips[] = {
-    // mesh  unit 0           unit 1        unit 2            unit 3       T1tile      T2tile        T3tile      col
-    {1, {kLadderStripSlot, kEmptySlot,   kLadderStripSlot, kWhiteSlot}, {1, 1, 1, 0.1f, 1, 0.5f},       1.0f},
-    {2, {kBevelTileSlot,   kDimSpotSlot, kBevelTileSlot,   kWhiteSlot}, {1, 1, 0.12f, 0.54f, 0.5f, 0.5f}, 1.0f},
-    {3, {kBevelTileSlot,   kEmptySlot,   kBevelTileSlot,   kWhiteSlot}, {1, 1, 0.12f, 0.54f, 0.5f, 0.5f}, 1.8f},
+    // mesh  unit 0           unit 1        unit 2            unit 3       T1tile  T2tile        T3tile      col
+    {1, {kLadderStripSlot, kEmptySlot,   kLadderStripSlot, kWhiteSlot}, {1, 1,  1, 0.1f,       1, 0.5f},    1.0f},
+    {2, {kBevelTileSlot,   kDimSpotSlot, kBevelTileSlot,   kWhiteSlot}, {1, 1,  0.12f, 0.54f,  0.5f, 0.5f}, 1.0f},
+    {3, {kBevelTileSlot,   kEmptySlot,   kBevelTileSlot,   kWhiteSlot}, {1, 1,  0.12f, 0.54f,  0.5f, 0.5f}, 1.8f},
 };
 
 void DrawGroundPass() {
@@ -408,7 +392,8 @@ void DrawGroundPass() {
   UseNoProgram();
   for (int unit = 3; unit >= 0; --unit) BindTextureUnit(GL_TEXTURE0_ARB + unit, 0);
 
-  // Posts along the track, lit from below through the second light batch.
+  // Posts along the track, their light at world (0, -1, 0) under the
+  // current view through the second light batch.
   UseProgram(DiffuseWhiteProgram);
   diffuseLightBatch.centres[0] = kPostLightWorld;
   UpdateParticleBatch(diffuseLightBatch, 0.0f);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,21 @@ void ExpectRender(const Expected& expected, const std::vector<uint8_t>& bytes) {
   const Render render = RenderToEnd(bytes);
   EXPECT_EQ(render.frames, expected.frames) << expected.name;
   EXPECT_EQ(render.digest, expected.digest) << expected.name << ": 0x" << std::hex << render.digest;
+}
+
+// The block conversion (vectorised where the processor allows) against the
+// single-value rounding, at the rounding and clamping edges.
+TEST(MixerDigest, BlockConversionMatchesSingleValues) {
+  const int64_t edges[] = {0, 1, -1, 8159, 8160, -8159, -8160, 24479, 24480, -24480, 534773759, 534773760,
+                           534790080, -534790080, int64_t(1) << 29, -(int64_t(1) << 29), (int64_t(1) << 29) + 1,
+                           int64_t(1) << 31, -(int64_t(1) << 31), int64_t(1) << 40, INT64_MAX, INT64_MIN,
+                           INT64_MIN + 1, 16320 * 32767 + 8159, -(16320 * 32767 + 8160), 123456789, -987654};
+  std::vector<int64_t> values(edges, edges + std::size(edges));
+  for (int i = 0; i < 200; ++i) values.push_back((int64_t(i) * 2654435761u % 1200000000) - 600000000);
+  if (values.size() % 2) values.push_back(7);
+  std::vector<int16_t> out(values.size());
+  ConvertBlock(values.data(), out.data(), static_cast<int>(values.size() / 2));
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(out[i], ConvertAccumulator(values[i])) << values[i];
 }
 
 TEST(MixerDigest, ShowModule) {

@@ -13,6 +13,7 @@
 #include "shell/capture.h"
 #include "shell/demo_loop.h"
 #include "shell/display.h"
+#include "shell/loading_object.h"
 #include "shell/loading_screen.h"
 #include "shell/precalc.h"
 #include "shell/scene_bench.h"
@@ -30,8 +31,10 @@ double MillisecondsSince(Clock::time_point start) {
 int RunBenchCommand(int argc, char** argv);
 const Command kBench = {
     "bench", "[--frames N] [--scenes]", "build all content headless and time each precalc stage and a few frames",
-    "Prints one line per precalc stage with its wall time, the total, the mean time of a\n"
-    "loading-screen frame and of an outro frame over N frames (default 10), then a reference\n"
+    "Prints one line per precalc stage with its wall time and the resident memory after it,\n"
+    "the total with the peak resident memory, the mean time of a\n"
+    "loading-screen frame and of an outro frame over N frames (default 10), the loading frame\n"
+    "with its object drawn by fixed-function lighting (the cost floor), then a reference\n"
     "frame (one letterboxed copy and the present) and, per scene, the median and 90th\n"
     "percentile of N frames spread across its window (default 20), all at 1280 x 720.\n"
     "  --scenes  only the reference and scene lines",
@@ -43,11 +46,29 @@ struct StageTimer {
   double total = 0.0;
 };
 
+// Resident and peak resident memory of the process, MB (0 where /proc is
+// missing). The software renderer's buffers, textures and targets live in
+// the process, so this is everything the content holds.
+void ResidentMegabytes(double* resident, double* peak) {
+  *resident = *peak = 0;
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    double kb = 0;
+    if (std::sscanf(line, "VmRSS: %lf", &kb) == 1) *resident = kb / 1024;
+    if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) *peak = kb / 1024;
+  }
+  std::fclose(status);
+}
+
 void PrintStage(const PrecalcStep& step, void* user) {
   StageTimer& timer = *static_cast<StageTimer*>(user);
   const double ms = MillisecondsSince(timer.last);
   timer.total += ms;
-  std::printf("%-22s %9.1f ms\n", step.name, ms);
+  double resident, peak;
+  ResidentMegabytes(&resident, &peak);
+  std::printf("%-22s %9.1f ms %8.1f MB resident\n", step.name, ms, resident);
   std::fflush(stdout);
   timer.last = Clock::now();
 }
@@ -84,14 +105,26 @@ int RunBenchCommand(int argc, char** argv) {
   }
   StageTimer timer;
   BuildAllContent(PrintStage, &timer);
-  std::printf("%-22s %9.1f ms\n", "total", timer.total);
+  double resident, peak;
+  ResidentMegabytes(&resident, &peak);
+  std::printf("%-22s %9.1f ms %8.1f MB resident, peak %.1f MB\n", "total", timer.total, resident, peak);
 
   const double loading = MeanFrameMilliseconds(int(frames), [](int i) {
     DrawLoadingPicture(50 + i % 50);
     CrossFadeFromSnapshot(0.5f);
   });
   const double outro = MeanFrameMilliseconds(int(frames), [&](int i) { DrawLoadingOutroFrame(float(i) / frames); });
-  std::printf("%-22s %9.1f ms\n%-22s %9.1f ms\n", "loading frame", loading, "outro frame", outro);
+  // The same loading frames with the object's mesh drawn by fixed-function
+  // lighting: what the object costs at least.
+  SetLoadingObjectPath(LoadingObjectPath::FixedFunction);
+  const double fixedFunction = MeanFrameMilliseconds(int(frames), [](int i) {
+    DrawLoadingPicture(50 + i % 50);
+    CrossFadeFromSnapshot(0.5f);
+  });
+  SetLoadingObjectPath(LoadingObjectPath::Baked);
+  std::printf("%-22s %9.1f ms%s\n%-22s %9.1f ms\n%-22s %9.1f ms\n", "loading frame", loading,
+              LoadingObjectBaked() ? "" : " (drawn directly: no transform feedback)", "outro frame", outro,
+              "fixed-function frame", fixedFunction);
   PrintSceneBench(int(sceneFrames));
   CloseDisplay();
   return 0;
@@ -101,11 +134,13 @@ int RunBenchCommand(int argc, char** argv) {
 
 int RunLoadingCommand(int argc, char** argv);
 const Command kLoading = {
-    "loading", "P OUT.png [--fade X] [--outro]", "render the loading screen at progress P headless",
+    "loading", "P OUT.png [--fade X] [--outro] [--direct]", "render the loading screen at progress P headless",
     "Builds the loading screen's content and writes the picture the window shows at progress P\n"
     "(0..100) at 1280 x 720.\n"
     "  --fade X  the cross-fade towards that picture at X (0..1) from the black first snapshot\n"
-    "  --outro   P is the outro's progress instead (0..100 percent of its 1.66 s)",
+    "  --outro   P is the outro's progress instead (0..100 percent of its 1.66 s)\n"
+    "  --direct  draw the loading object with its program's texture fetches per vertex, not\n"
+    "            from the per-vertex values computed at precalc",
     RunLoadingCommand};
 const CommandRegistration kRegisterLoading{kLoading};
 
@@ -122,7 +157,8 @@ void BuildLoadingContent() {
 int RunLoadingCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
-  if (!ParseArguments(kLoading, argc, argv, {"--outro"}, {"--fade"}, 2, 2, &args, &exitCode)) return exitCode;
+  if (!ParseArguments(kLoading, argc, argv, {"--outro", "--direct"}, {"--fade"}, 2, 2, &args, &exitCode))
+    return exitCode;
   long percent = 0;
   if (!ParseInteger(args.positional[0], &percent) || percent < 0 || percent > 100)
     return CommandLineError(kLoading, "P must be a whole number 0..100");
@@ -132,6 +168,7 @@ int RunLoadingCommand(int argc, char** argv) {
   if (!OpenContentDisplay("loading")) return 1;
 
   BuildLoadingContent();
+  if (args.Has("--direct")) SetLoadingObjectPath(LoadingObjectPath::Direct);
   if (args.Has("--outro")) {
     DrawLoadingOutroFrame(float(percent / 100.0));
   } else {

@@ -13,6 +13,7 @@
 #include "render/targets.h"
 #include "render/texture_names.h"
 #include "scenes/toolkit.h"
+#include "shell/loading_object.h"
 #include "shell/loading_screen.h"
 #include "texgen/upload.h"
 
@@ -54,7 +55,8 @@ const PrecalcStep kContentSteps[] = {
     {"loading targets",      LoadingTargets,          0},
     {"loading textures",     LoadingTextures,         0},
     {"loading programs",     LoadingPrograms,         0},
-    {"loader",               BuildLoaderModel,        1},
+    {"loader",               BuildLoaderModel,        0},
+    {"loader bake",          BakeLoadingObjectStep,   1},
     {"small targets",        CreateSmallTargets,      0},
     {"scene textures",       SceneTextures,           5},
     {"lettering textures",   LetteringTextures,       10},

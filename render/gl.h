@@ -118,7 +118,8 @@
   X(PFNGLBINDATTRIBLOCATIONARBPROC, BindAttribLocationARB)              \
   X(PFNGLVERTEXATTRIBPOINTERARBPROC, VertexAttribPointerARB)            \
   X(PFNGLENABLEVERTEXATTRIBARRAYARBPROC, EnableVertexAttribArrayARB)    \
-  X(PFNGLDISABLEVERTEXATTRIBARRAYARBPROC, DisableVertexAttribArrayARB)
+  X(PFNGLDISABLEVERTEXATTRIBARRAYARBPROC, DisableVertexAttribArrayARB)   \
+  X(PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC, MultiDrawElementsBaseVertex)
 
 struct GlEntryPoints {
 #define VT_DECLARE_ENTRY(type, name) type name = nullptr;

@@ -31,8 +31,8 @@ double MillisecondsSince(Clock::time_point start) {
 int RunBenchCommand(int argc, char** argv);
 const Command kBench = {
     "bench", "[--frames N] [--scenes]", "build all content headless and time each precalc stage and a few frames",
-    "Prints one line per precalc stage with its wall time and the resident memory after it,\n"
-    "the total with the peak resident memory, the mean time of a\n"
+    "Prints one line per precalc stage with its wall time, the resident memory after it and\n"
+    "the peak so far, the total, the mean time of a\n"
     "loading-screen frame and of an outro frame over N frames (default 10), the loading frame\n"
     "with its object drawn by fixed-function lighting (the cost floor), then a reference\n"
     "frame (one letterboxed copy and the present) and, per scene, the median and 90th\n"
@@ -68,7 +68,7 @@ void PrintStage(const PrecalcStep& step, void* user) {
   timer.total += ms;
   double resident, peak;
   ResidentMegabytes(&resident, &peak);
-  std::printf("%-22s %9.1f ms %8.1f MB resident\n", step.name, ms, resident);
+  std::printf("%-22s %9.1f ms %8.1f MB resident, peak %.1f MB\n", step.name, ms, resident, peak);
   std::fflush(stdout);
   timer.last = Clock::now();
 }
@@ -167,6 +167,7 @@ int RunLoadingCommand(int argc, char** argv) {
     return CommandLineError(kLoading, "--fade needs a number 0..1");
   if (!OpenContentDisplay("loading")) return 1;
 
+  KeepLoadingObjectSource(args.Has("--direct"));
   BuildLoadingContent();
   if (args.Has("--direct")) SetLoadingObjectPath(LoadingObjectPath::Direct);
   if (args.Has("--outro")) {

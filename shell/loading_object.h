@@ -27,12 +27,19 @@ constexpr int kLoaderBakedVertexId = 204;  // drawing from the captured values
 bool BakeLoadingObject();
 void BakeLoadingObjectStep();  // BakeLoadingObject as a precalc step
 
+// After a bake the object is drawn from its position buffer and the bake
+// alone: its arrays in memory, normal buffer and 32-bit index buffer are
+// released (every patch of the tessellation shares one 16-bit index list).
+// Asked before the bake, they are kept, for drawing directly.
+void KeepLoadingObjectSource(bool keep);
+
 // How the loading pictures draw the object: from the bake where there is
-// one, directly with TriplanarDisplaceProgram, or (a cost reference for the
-// bench) the same mesh with fixed-function lighting.
+// one; directly with TriplanarDisplaceProgram (where there is no bake, or
+// its source was kept); or, a cost reference for the bench, the same mesh
+// with fixed-function lighting.
 enum class LoadingObjectPath { Baked, Direct, FixedFunction };
 void SetLoadingObjectPath(LoadingObjectPath path);
-// True when the pictures draw from the bake.
+// True when there is a bake.
 bool LoadingObjectBaked();
 
 // Draws every mesh of LoaderBlobModel under the current modelview: the

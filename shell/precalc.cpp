@@ -17,6 +17,8 @@
 #include "shell/loading_screen.h"
 #include "texgen/upload.h"
 
+#include <malloc.h>
+
 #include <iterator>
 #include <vector>
 
@@ -65,7 +67,25 @@ const PrecalcStep kContentSteps[] = {
     {"quad batches",         CreateSceneBatches,      0},
     // ... then the scene-model builders with their own progress points ...
 };
-const PrecalcStep kModuleStep = {"module", BuildModule, 0};  // the bar stays at 100
+// The scenes draw every model from its buffers, so once all are built the
+// copies in memory of meshes drawn from uploaded positions and indices go
+// (the scene data the builders made for the scenes is not in the meshes).
+// The model commands build without this step and keep them.
+void ReleaseUploadedArrays() {
+  for (int i = 0; i < kModelCount; ++i)
+    for (Mesh& mesh : kModelTable[i].model->meshes)
+      if (mesh.positionBuffer && mesh.indexBuffer) ReleaseMeshArrays(mesh);
+  malloc_trim(0);
+}
+const PrecalcStep kReleaseStep = {"release arrays", ReleaseUploadedArrays, 0};
+
+// The synthesizer threads' buffers go back to the system rather than
+// staying in the allocator's free lists for the rest of the show.
+void ModuleStep() {
+  BuildModule();
+  malloc_trim(0);
+}
+const PrecalcStep kModuleStep = {"module", ModuleStep, 0};  // the bar stays at 100
 
 std::vector<PrecalcStep> MakeSteps() {
   std::vector<PrecalcStep> steps(std::begin(kContentSteps), std::end(kContentSteps));
@@ -73,6 +93,7 @@ std::vector<PrecalcStep> MakeSteps() {
   for (int i = 0; i < kModelBuilderCount; ++i)
     if (kModelBuilders[i].build != BuildLoaderModel)
       steps.push_back({kModelBuilders[i].name, kModelBuilders[i].build, kModelBuilders[i].progress});
+  steps.push_back(kReleaseStep);
   steps.push_back(kModuleStep);
   return steps;
 }

@@ -90,6 +90,7 @@ class LoadingBake : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(OpenTestGlContext(renderWidth, renderHeight));
     log = new MessageLog;
+    KeepLoadingObjectSource(true);  // for the direct program
     int count = 0;
     const PrecalcStep* steps = PrecalcSteps(&count);
     for (int i = 0; i < count; ++i) {

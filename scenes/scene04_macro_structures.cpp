@@ -1,17 +1,404 @@
-// Scene 4: macro structures.
-#include "scenes/scenes.h"
+// Scene 4: macro structures. The camera hovers close above a textured ground
+// on which a dense structure is built from hundreds or thousands of
+// instances of one small mesh, a different one in each of four shots. The
+// structure is shaded in screen space from a smoothed G-buffer over the
+// ground image, a shadow from straight above darkens the ground, pure-white
+// pixels bloom, and a white flash marks each cut.
+#include <cmath>
 
+#include "core/display_state.h"
+#include "core/show_clock.h"
+#include "mesh/models.h"
+#include "mesh/vertex_buffers.h"
+#include "render/camera.h"
+#include "render/gl.h"
+#include "render/passes.h"
+#include "render/programs.h"
+#include "render/render_target.h"
+#include "render/shader_program.h"
 #include "render/state.h"
+#include "render/targets.h"
+#include "scenes/macro_structures.h"
+#include "scenes/scenes.h"
+#include "scenes/toolkit.h"
 
 namespace {
 
-void StepMacroStructures() {}
+// --- Shots ---
 
-// TODO: the scene's passes; until then its frames are only the frame reset (black).
-void DrawMacroStructures() { ResetFrameState(); }
+// Shot by window; outside every window the shot is 1, so the scene runs
+// shots 1, 2, 3, 0.
+struct ShotWindow {
+  float lo, hi;
+  int shot;
+};
+const ShotWindow kShotWindows[] = {
+    //  lo         hi         shot
+    {77.0624f,  80.1421f,  2},
+    {80.1421f,  83.23005f, 3},
+    {83.23005f, 86.318f,   0},
+};
+constexpr int kDefaultShot = 1;
 
-void ReportMacroStructures(StateReport&) {}
+int ShotNumber() {
+  int shot = kDefaultShot;
+  for (const ShotWindow& w : kShotWindows)
+    if (InTimeWindow(w.lo, w.hi)) shot = w.shot;
+  return shot;
+}
+
+const float kCuts[] = {73.9827f, 77.0624f, 80.1421f, 83.23005f};
+
+// Per shot: the camera, eye = (radius sin(spin t + phase), bob sin(bobRate t
+// + bobPhase) + height, radius cos(spin t + phase)), target = (jitter sin 7t,
+// target height + jitter sin 4t, jitter sin 5t); the ground tint; the
+// strength of the later smoothing passes; the shading's noise texture and
+// effect.
+struct ShotLook {
+  float radius, spin, phase, bob, bobRate, bobPhase, height;
+  float targetHeight, jitter;
+  float tint[3];
+  float smoothing;
+  int noiseSlot;
+  int numfx;
+};
+constexpr int kWarmNoiseSlot = 16, kColourNoiseSlot = 18, kPurpleNoiseSlot = 21;
+const ShotLook kShotLooks[4] = {
+    //  radius spin  phase bob    rate  phase height  target  jitter   tint                 smooth  noise             fx
+    {-0.2f,  0.5f, 0.0f, 0.1f,  0.7f, 5.2f, 0.08f,  0.12f,  0.0f,    {0.9f, 0.7f, 0.9f},  0.04f,  kColourNoiseSlot, 1},  // 0
+    { 0.2f,  0.7f, 1.5f, 0.02f, 1.0f, 0.0f, 0.15f,  0.1f,   0.004f,  {0.6f, 0.9f, 0.9f},  0.07f,  kPurpleNoiseSlot, 0},  // 1
+    {-0.2f,  0.3f, 1.5f, 0.05f, 1.0f, 0.0f, 0.15f,  0.12f,  0.004f,  {0.3f, 0.7f, 0.9f},  0.06f,  kColourNoiseSlot, 0},  // 2
+    { 0.15f, 0.6f, 1.5f, 0.05f, 1.0f, 0.0f, 0.25f,  0.08f,  0.004f,  {0.9f, 0.7f, 0.3f},  0.07f,  kWarmNoiseSlot,   0},  // 3
+};
+
+void StepCamera(const ShotLook& look, double t) {
+  const double a = look.spin * t + look.phase;
+  cameraEye = {float(look.radius * std::sin(a)), float(look.bob * std::sin(look.bobRate * t + look.bobPhase) + look.height),
+               float(look.radius * std::cos(a))};
+  cameraTarget = {float(look.jitter * std::sin(7.0 * t)), float(look.targetHeight + look.jitter * std::sin(4.0 * t)),
+                  float(look.jitter * std::sin(5.0 * t))};
+}
+
+// What this frame's step leaves for its drawing (rewritten every step).
+struct MacroFrame {
+  int shot = kDefaultShot;
+  float flash = 0.0f;  // the cut flashes' white over the picture
+};
+MacroFrame frame;
+
+void StepMacroStructures() {
+  frame.shot = ShotNumber();
+  StepCamera(kShotLooks[frame.shot], double(demoTime));
+  frame.flash = 0.0f;
+  for (float cut : kCuts) frame.flash += CutFlashLevel(cut, demoTime);
+}
+
+// --- Structures ---
+
+// Each structure is a nest of pushes and rotations (degrees) around one
+// instance mesh; every loop body has its own push and pop, so nothing of
+// one i or j carries into the next. Between instance draws only the
+// modelview changes.
+
+void DrawInstance(Model& model) { DrawModel(model, AllMeshes, 0, kPositions | kNormals); }
+
+// 102 x 20 = 2040 hex rings.
+void DrawStructure0(double) {
+  PushModelview();
+  glScalef(0.8f, 0.8f, 0.8f);
+  glTranslatef(0.0f, 0.08f, 0.0f);
+  for (int i = 0; i < 102; ++i) {
+    PushModelview();
+    glScalef(0.4f, 0.4f, 0.4f);
+    RotateY(8.0f * i);
+    RotateZ(3.0f * i);
+    RotateX(12.0f * i);
+    for (int j = 0; j < 20; ++j) {
+      PushModelview();
+      RotateX(8.0f * j);
+      glTranslatef(float(0.3f * std::sin(double(0.09f) * j + double(0.04f) * i)), 0.0f, 0.0f);
+      RotateZ(8.0f * j);
+      DrawInstance(HexRingModel);
+      PopModelview();
+    }
+    PopModelview();
+  }
+  PopModelview();
+}
+
+// 32 x 16 = 512 hex rings, turning with t.
+void DrawStructure1(double t) {
+  PushModelview();
+  glScalef(0.7f, 0.7f, 0.7f);
+  glTranslatef(-0.07f, 0.13f, 0.0f);
+  for (int i = 0; i < 32; ++i) {
+    PushModelview();
+    glScalef(0.9f, 0.9f, 0.9f);
+    RotateX(12.0f * i);
+    for (int j = 0; j < 16; ++j) {
+      PushModelview();
+      RotateX(8.0f * j);
+      glTranslatef(float(0.1f * std::sin(double(0.07f) * j + double(0.04f) * i)), 0.0f, 0.0f);
+      RotateZ(float(8.0 * (j + t + 1.0)));
+      DrawInstance(HexRingModel);
+      PopModelview();
+    }
+    PopModelview();
+  }
+  PopModelview();
+}
+
+// 20 x 19 = 380 jacks.
+void DrawStructure2(double t) {
+  PushModelview();
+  glScalef(0.8f, 0.8f, 0.8f);
+  glTranslatef(0.0f, 0.1f, 0.0f);
+  for (int i = 0; i < 20; ++i) {
+    PushModelview();
+    glScalef(0.3f, 0.3f, 0.3f);
+    RotateZ(7.0f * i);
+    RotateX(16.0f * i);
+    glTranslatef(float(0.2f * std::sin(double(0.1f) * i)), 0.0f, 0.0f);
+    for (int j = 0; j < 19; ++j) {
+      PushModelview();
+      RotateY(float(15.0 * (t - 58.0) + 4.0 * j));
+      glTranslatef(float(0.3f * std::sin(double(0.04f) * i + double(0.3f) * j)), 0.0f, 0.0f);
+      RotateZ(5.0f * j);
+      DrawInstance(JackModel);
+      PopModelview();
+    }
+    PopModelview();
+  }
+  PopModelview();
+}
+
+// 40 x 10 = 400 jacks.
+void DrawStructure3(double t) {
+  PushModelview();
+  glScalef(0.8f, 0.8f, 0.8f);
+  glTranslatef(0.0f, 0.12f, 0.0f);
+  for (int i = 0; i < 40; ++i) {
+    PushModelview();
+    glScalef(0.3f, 0.3f, 0.3f);
+    RotateX(270.0f);
+    RotateZ(17.0f * i);
+    RotateX(3.0f * i);
+    glTranslatef(float(0.2f * std::sin(double(0.1f) * i)), 0.0f, 0.0f);
+    for (int j = 0; j < 10; ++j) {
+      PushModelview();
+      RotateY(float(30.0 * (t - 39.0) + 4.0 * j));
+      glTranslatef(float(0.3f * std::sin(double(0.9f) * i + double(0.06f) * j)), 0.0f, 0.0f);
+      RotateX(6.0f * j);
+      RotateZ(5.0f * j);
+      DrawInstance(JackModel);
+      PopModelview();
+    }
+    PopModelview();
+  }
+  PopModelview();
+}
+
+using StructureDrawing = void (*)(double t);
+const StructureDrawing kStructures[4] = {DrawStructure0, DrawStructure1, DrawStructure2, DrawStructure3};
+
+// The shadow pass and the G-buffer pass both come through here, with the
+// same shot and time, so the shadow matches the structure seen from above.
+void DrawStructure(int shot) { DrawMacroStructure(shot, double(demoTime)); }
+
+// --- Passes ---
+
+// Texture slots.
+constexpr int kSoftDiscSlot = 17, kTileLatticeSlot = 19, kDimBlobSlot = 20;
+constexpr int kBlurredShadowSlot = 65;  // the small blur pair's result
+constexpr int kCubeFaceSlot = 67;       // CubeFaceTarget's colour, the bloom mask
+constexpr int kFloatASlot = 87, kFloatBSlot = 88;
+
+constexpr float kShadowGrey = 0.3f;
+constexpr Point3 kShadowEye = {0.0f, 0.35f, 0.0001f};
+constexpr Point3 kShadowTarget = {0.0f, 0.0f, 0.0f};
+
+// The grey silhouettes seen from straight above into ShadowTarget, blurred
+// into slot 65. The look-at goes into the projection matrix, so the
+// light-view modelview stays the identity.
+void DrawShadowFromAbove(int shot) {
+  glDisable(GL_TEXTURE_2D);
+  glColor3f(kShadowGrey, kShadowGrey, kShadowGrey);
+  BindTarget(ShadowTarget);
+  ClearColour(1.0f);
+  ClearDepth();
+  SetProjection(512.0f, 512.0f, 120.0f, 100.0f);
+  LookAt(kShadowEye, kShadowTarget);
+  glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrices[0].modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, lightMatrices[0].projection);
+  DrawStructure(shot);
+  BlurShadowTarget(0.2f, 0.2f);
+  UnbindTarget();
+}
+
+// Texture matrix 0 maps object space to the shadow picture: bias x light
+// projection x light modelview.
+void LoadShadowTextureMatrix() {
+  BindTextureUnit(GL_TEXTURE0_ARB, 0);
+  ResetTextureMatrix();
+  glTranslatef(0.5f, 0.5f, 0.5f);
+  glScalef(0.5f, 0.5f, 0.5f);
+  glMultMatrixf(lightMatrices[0].projection);
+  glMultMatrixf(lightMatrices[0].modelview);
+}
+
+// The tinted lattice ground under the blurred shadow. Leaves the program
+// current.
+void DrawGround(const ShotLook& look) {
+  BindTextureUnit(GL_TEXTURE3_ARB, kBlurredShadowSlot);
+  BindTextureUnit(GL_TEXTURE2_ARB, kSoftDiscSlot);
+  BindTextureUnit(GL_TEXTURE1_ARB, kDimBlobSlot);
+  BindTextureUnit(GL_TEXTURE0_ARB, kTileLatticeSlot);
+  UseProgram(ShadowedTileProgram);
+  SetUniform1i(ShadowedTileProgram, "Texture1", 0);
+  SetUniform1i(ShadowedTileProgram, "Texture2", 1);
+  SetUniform1i(ShadowedTileProgram, "Texture3", 2);
+  SetUniform1i(ShadowedTileProgram, "Shadow", 3);
+  SetShadowedTileTiling(1, 1, 3, 3, 1, 1);
+  SetUniform3f(ShadowedTileProgram, "col", look.tint[0], look.tint[1], look.tint[2]);
+  DrawModel(GroundQuadModel, AllMeshes, 0, kPositions | kTexCoords);
+  BindTextureUnit(GL_TEXTURE3_ARB, 0);
+  BindTextureUnit(GL_TEXTURE2_ARB, 0);
+}
+
+// One smoothing pass: slot through the program into target.
+void SmoothingPass(RenderTarget& target, ShaderProgram& program, int slot, float blurness) {
+  BindTarget(target);
+  UseProgram(program);
+  SetUniform1f(program, "blurness", blurness);
+  DrawScreenQuad(slot, 1.0f, 1.0f);
+  UseNoProgram();
+  UnbindTarget();
+}
+
+// Eye normals (depth in alpha) blurred where the depth is smooth, so the
+// shading runs smoothly over each surface without crossing silhouettes.
+// The result is slot 88.
+void SmoothNormals(const ShotLook& look) {
+  constexpr float kFirst = 0.03f;
+  SmoothingPass(FloatTargetA, EdgeBlurXProgram, kGBufferNormalSlot, kFirst);
+  SmoothingPass(FloatTargetB, EdgeBlurYProgram, kFloatASlot, kFirst);
+  for (int pass = 0; pass < 3; ++pass) {
+    SmoothingPass(FloatTargetA, EdgeBlurXProgram, kFloatBSlot, look.smoothing);
+    SmoothingPass(FloatTargetB, EdgeBlurYProgram, kFloatASlot, look.smoothing);
+  }
+}
+
+// The ground image into PostTarget, then the structure shaded from the
+// smoothed normals over it; where there is no structure the shading
+// discards and the ground stays.
+void ShadeOverGround(const ShotLook& look) {
+  glDisable(GL_DEPTH_TEST);
+  UseNoProgram();
+  BindTarget(PostTarget);
+  glColor3f(1.0f, 1.0f, 1.0f);
+  DrawScreenQuad(kSceneSlot, 1.0f, 1.0f);
+
+  UseProgram(GBufferShadeProgram);
+  SetGBufferShade(0.7f, 2.0f);
+  SetUniform1i(GBufferShadeProgram, "numfx", look.numfx);
+  BindTextureUnit(GL_TEXTURE1_ARB, look.noiseSlot);
+  BindTextureUnit(GL_TEXTURE2_ARB, kGBufferPositionSlot);
+  BindTextureUnit(GL_TEXTURE3_ARB, kSceneSlot);
+  DrawScreenQuad(kFloatBSlot, 1.0f, 1.0f);
+  for (int unit = 3; unit >= 0; --unit) BindTextureUnit(GL_TEXTURE0_ARB + unit, 0);
+  UseNoProgram();
+  UnbindTarget();
+}
+
+// Texels of PostTarget that are exactly white, blurred several times into
+// the small pair with additive accumulation, then added onto PostTarget.
+//   source slot, horizontal and vertical strength, accumulate onto the pair
+struct BloomBlur {
+  int slot;
+  float strength;
+  bool accumulate;
+};
+const BloomBlur kBloomBlurs[] = {
+    // slot                 strength  accumulate
+    {kCubeFaceSlot,       0.3f,     false},
+    {kBlurredShadowSlot,  0.3f,     true},
+    {kCubeFaceSlot,       0.1f,     true},
+    {kBlurredShadowSlot,  0.2f,     true},
+    {kBlurredShadowSlot,  0.2f,     false},
+};
+
+void Bloom() {
+  glDisable(GL_DEPTH_TEST);
+  BindTarget(CubeFaceTarget);  // a 512 x 512 scratch target here
+  UseProgram(WhiteMaskProgram);
+  DrawScreenQuad(kPostSlot, 1.0f, 1.0f);
+  UseNoProgram();
+  glBlendFunc(GL_ONE, GL_ONE);
+  for (const BloomBlur& b : kBloomBlurs) {
+    if (b.accumulate)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    BlurIntoSmallTargets(b.slot, b.strength, b.strength);
+  }
+  BindTarget(PostTarget);
+  glEnable(GL_BLEND);
+  DrawScreenQuad(kSmallBlurSlot, 1.0f, 1.0f);
+  glDisable(GL_BLEND);
+  UnbindTarget();
+}
+
+// --- The frame ---
+
+void DrawMacroStructures() {
+  const int shot = frame.shot;
+  const ShotLook& look = kShotLooks[shot];
+  ResetFrameState();
+
+  DrawShadowFromAbove(shot);
+
+  SetSceneProjection(45.0f, 1000.0f);
+  LoadShadowTextureMatrix();
+
+  BindTarget(SceneTarget);
+  ClearColour(0.0f);
+  ClearDepth();
+  ResetModelview();
+  LookAt(cameraEye, cameraTarget);
+  DrawGround(look);
+  BindTextureUnit(GL_TEXTURE0_ARB, 0);
+  ResetTextureMatrix();
+  UnbindTarget();
+
+  // G-buffer: eye normals with depth (slot 84) and object-space positions
+  // (slot 85). Cleared to 0, so texels without structure have no normal.
+  glEnable(GL_DEPTH_TEST);
+  BindTarget(GBufferTarget);
+  ClearColour(0.0f);
+  ClearDepth();
+  UseProgram(GBufferProgram);
+  DrawStructure(shot);
+  UseNoProgram();
+
+  SmoothNormals(look);
+  ShadeOverGround(look);
+  Bloom();
+
+  DrawLetterboxed(kPostSlot);
+  for (float cut : kCuts) CutFlash(cut);
+}
+
+void ReportMacroStructures(StateReport& report) {
+  report.Line("shot", {double(frame.shot)});
+  report.Line("flash", {frame.flash});
+}
 
 }  // namespace
 
-const Scene kMacroStructuresScene = {"macro structures", StepMacroStructures, DrawMacroStructures, ReportMacroStructures};
+void DrawMacroStructure(int shot, double t) {
+  if (shot < 0 || shot > 3) return;
+  kStructures[shot](t);
+}
+
+const Scene kMacroStructuresScene = {"macro structures", StepMacroStructures, DrawMacroStructures,
+                                     ReportMacroStructures};

@@ -194,3 +194,15 @@ Matrix4 LookAtMatrix(const Point3& eye, const Point3& target) {
   m.Translate(-double(eye.x), -double(eye.y), -double(eye.z));
   return m;
 }
+
+// --- Camera shots ---
+
+void RunCameraShots(const CameraShot* shots, int count) {
+  for (int i = 0; i < count; ++i) {
+    const CameraShot& s = shots[i];
+    if (s.move == CameraMoveKind::Linear)
+      LinearCameraMove(s.lo, s.hi, s.eye, s.target, s.duration, s.offset, s.scale);
+    else
+      SplineCameraMove(s.lo, s.hi, s.eye, s.target, s.keys, s.duration, s.offset, s.scale);
+  }
+}

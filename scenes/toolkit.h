@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "mesh/particles.h"
+#include "render/camera.h"
 #include "render/matrix.h"
 
 // The two one-quad batches made at precalc. The light batch holds the
@@ -91,3 +92,23 @@ void LookAt(const Point3& eye, const Point3& target);
 // The same look-at as a CPU matrix (identity times the look-at), for state
 // steps that need a view without GL.
 Matrix4 LookAtMatrix(const Point3& eye, const Point3& target);
+
+// --- Camera shots ---
+
+// One row of a scene's shot table: inside (lo, hi] the move sets the camera
+// from its eye and target keys (three bytes each, decoded by scale).
+enum class CameraMoveKind { Linear, Spline };
+struct CameraShot {
+  float lo, hi;
+  CameraMoveKind move;
+  CameraPath eye, target;
+  uint8_t keys;  // spline keys per path (a linear move has two)
+  float duration, offset, scale;
+};
+// Runs every row's move in table order; outside all windows the camera keeps
+// its last position.
+void RunCameraShots(const CameraShot* shots, int count);
+template <int N>
+void RunCameraShots(const CameraShot (&shots)[N]) {
+  RunCameraShots(shots, N);
+}

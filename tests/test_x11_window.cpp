@@ -80,9 +80,11 @@ TEST_F(ShowWindow, FullscreenInTheScreensOwnMode) {
   EXPECT_TRUE(log.messages().empty());
 }
 
+// Four seconds a reading: the timeline passes in about 65 frames, a few in
+// every scene, so the whole show stays quick on a software renderer.
 uint32_t FastTimer(void* user) {
   uint32_t* now = static_cast<uint32_t*>(user);
-  return *now += 700;
+  return *now += 4000;
 }
 
 // Start with the default choices but windowed: window, capability check,

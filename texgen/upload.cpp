@@ -1,15 +1,26 @@
 // Texture upload under fixed names.
 #include "texgen/upload.h"
 
+#include <cstring>
+
 #include "render/gl.h"
 #include "render/texture_names.h"
 #include "texgen/generate.h"
+
+float UploadAnisotropy() {
+  static const float level = [] {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    return software ? 1.0f : 10.0f;
+  }();
+  return level;
+}
 
 void UploadTexturePixels(int slot, uint32_t size, const uint8_t* rgb) {
   const GLsizei n = static_cast<GLsizei>(size);
   ReserveTextureNames(slot);  // GL's own names move past the slot; the slot itself is the name
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(slot));
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 10.0f);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, UploadAnisotropy());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, n, n, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);

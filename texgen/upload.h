@@ -10,9 +10,15 @@
 // Uploads work buffer 0..3 of the last script run on `texGen` as the 2-D
 // texture named `slot`: level 0 and the whole mipmap chain as GL_RGBA,
 // magnification GL_LINEAR, minification GL_LINEAR_MIPMAP_NEAREST,
-// anisotropy 10, default (repeat) wrapping, on whatever texture unit is
-// active. Leaves no texture bound to GL_TEXTURE_2D.
+// anisotropy UploadAnisotropy(), default (repeat) wrapping, on whatever
+// texture unit is active. Leaves no texture bound to GL_TEXTURE_2D.
 void UploadWorkBuffer(int slot, int buffer);
+
+// Anisotropic filtering of every generated texture: 10. Mesa's software
+// rasterisers filter anisotropically by brute force, and grazing views (the
+// glass balls' ribbon cores, the scenes' floors) then cost seconds to
+// minutes a frame, so on them the textures are filtered without it.
+float UploadAnisotropy();
 
 // RunTextureScript on `texGen`, then buffer 0 into the slot.
 void BuildTexture(const TextureScript& script, int slot);

@@ -1,14 +1,8 @@
 // The loading object drawn from its per-vertex bake against the direct
-// program, at progress points and in the outro. The software renderer's
-// vertex-stage texture fetches are not a fixed reference: with an explicit
-// level of detail of 0 the same vertex still fetches different values
-// depending on which other vertices share its batch (a points draw that
-// starts three vertices later changes a quarter of the single height
-// fetches, and a third of them are more than 0.01 away from a bilinear
-// fetch of level 0), so the direct picture is itself one of many. The
-// comparison holds the pictures to the same silhouette, the bar and caption
-// pixel for pixel where the object is not, and the same shading region by
-// region.
+// program, at progress points and in the outro. The bake packs its values
+// (16-bit bump vector, height and normal, 10-bit colour), which moves a few
+// pixels at highlights and silhouette edges by more than a level; everything
+// else must match the direct program within one level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,7 +34,6 @@ std::vector<unsigned char> PostPicture() {
 
 struct Difference {
   int worstPixel = 0;       // largest channel difference anywhere
-  int worstLeft = 0;        // the same in the left 384 columns (bar and caption)
   double litA = 0, litB = 0;  // fractions of pixels brighter than 24 (the object's silhouette)
   double offPixels = 0;     // fraction of pixels with a channel more than one level off
   double worstBlock = 0;    // largest difference of a 32 x 32 block's mean, per channel
@@ -72,7 +65,6 @@ Difference Compare(const std::vector<unsigned char>& a, const std::vector<unsign
     for (int c = 0; c < 3; ++c) {
       const int diff = std::abs(int(a[3 * p + c]) - int(b[3 * p + c]));
       d.worstPixel = std::max(d.worstPixel, diff);
-      if (p % renderWidth < 384) d.worstLeft = std::max(d.worstLeft, diff);
       pixelOff |= diff > 1;
       sum += diff;
     }
@@ -128,14 +120,10 @@ TEST_F(LoadingBake, BakedPicturesMatchTheDirectProgram) {
     std::printf("%-12s worst pixel %3d, pixels off by more than 1: %5.2f %%, worst 32x32 block %5.2f, mean %5.3f, "
                 "lit %5.2f %% / %5.2f %%\n",
                 c.what, d.worstPixel, 100 * d.offPixels, d.worstBlock, d.meanDifference, 100 * d.litA, 100 * d.litB);
-    // Bar and caption, left of the object at progress 1: exact.
-    if (c.percent == 1) {
-      EXPECT_LE(d.worstLeft, 1) << c.what;
-    }
-    // The same silhouette, and the same shading region by region.
-    EXPECT_NEAR(d.litA, d.litB, 0.01) << c.what;
-    EXPECT_LT(d.worstBlock, 16.0) << c.what;
-    EXPECT_LT(d.meanDifference, 4.0) << c.what;
+    EXPECT_LT(d.offPixels, 0.002) << c.what << ": pixels more than one level off";
+    EXPECT_LT(d.worstBlock, 1.0) << c.what << ": a 32 x 32 block's mean";
+    EXPECT_LT(d.meanDifference, 0.1) << c.what;
+    EXPECT_NEAR(d.litA, d.litB, 0.001) << c.what << ": the silhouette";
   }
 }
 

@@ -182,7 +182,13 @@ __attribute__((target("avx2"))) int64_t MixSettledAvx2(const int16_t* data, int6
   return MixSettledScalar(data, p, step, out + 2 * i, frames - i, left, right);
 }
 
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+// Asked once, at start-up (the processor model is read first: this may run
+// before the run-time library's own start-up code has).
+bool HaveAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kHaveAvx2 = HaveAvx2();
 #endif
 
 int64_t MixSettled(const int16_t* data, int64_t p, int64_t step, int64_t* out, int frames, int32_t left,

@@ -126,6 +126,8 @@ int RunBenchCommand(int argc, char** argv) {
               LoadingObjectBaked() ? "" : " (drawn directly: no transform feedback)", "outro frame", outro,
               "fixed-function frame", fixedFunction);
   PrintSceneBench(int(sceneFrames));
+  ResidentMegabytes(&resident, &peak);
+  std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "after the scenes", resident, peak);
   CloseDisplay();
   return 0;
 }

@@ -99,3 +99,27 @@ bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, S
   if (report) *report = result;
   return true;
 }
+
+bool WriteWavFile(const std::string& path, const int16_t* frames, int64_t count, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  uint8_t header[kWavHeaderBytes];
+  WavHeader(header, static_cast<uint32_t>(count * kBytesPerFrame));
+  bool ok = std::fwrite(header, sizeof header, 1, file) == 1;
+  uint8_t bytes[kBlockFrames * kBytesPerFrame];
+  for (int64_t at = 0; ok && at < count; at += kBlockFrames) {
+    const int n = static_cast<int>(std::min<int64_t>(kBlockFrames, count - at));
+    WriteFrames(frames + 2 * at, n, bytes);
+    ok = std::fwrite(bytes, kBytesPerFrame, n, file) == static_cast<size_t>(n);
+  }
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}

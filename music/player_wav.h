@@ -19,3 +19,7 @@ struct RenderReport {
 // False with the reason in *error when the file cannot be written.
 bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, SoundPostFx* postFx,
                  int64_t tailFrames, RenderReport* report, std::string* error);
+
+// Writes interleaved 16-bit stereo frames at 48 kHz as a whole WAV file;
+// false with the reason in *error.
+bool WriteWavFile(const std::string& path, const int16_t* frames, int64_t count, std::string* error);

@@ -16,6 +16,9 @@ constexpr int kShowModuleResource = 158;
 int OpenSoundOutput();
 // The stream opened by OpenSoundOutput (null before).
 SoundBuffer* OutputSoundBuffer();
+// Makes `buffer` the output that OpenSoundOutput hands out, instead of the
+// device (tests drive a silent buffer by their own clock); null forgets it.
+void UseSoundOutput(SoundBuffer* buffer);
 // Puts reverb, compressor and equaliser on the stream, in that order, and
 // leaves it playing; 0, or -1 on failure.
 int EnableSoundPostFx(SoundBuffer* buffer);
@@ -31,6 +34,10 @@ constexpr int kPlayStopAtEnd = 1 << 3;   // stop at the song's end instead of lo
 // thread start. Non-zero on success, -1 on failure (and for source 0 when
 // nothing was playing).
 int PlayModule(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundBuffer* buffer);
+// PlayModule starting startFrame frames (48 kHz) into the song, with
+// everything as if it had played from its beginning until then: the
+// player's state and the first frame heard.
+int PlayModuleFrom(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundBuffer* buffer, int64_t startFrame);
 // Why the last PlayModule failed ("" after a success).
 const char* LastPlayModuleError();
 

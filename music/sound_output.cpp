@@ -32,6 +32,8 @@ int OpenSoundOutput() {
 
 SoundBuffer* OutputSoundBuffer() { return output; }
 
+void UseSoundOutput(SoundBuffer* buffer) { output = buffer; }
+
 // The chain is set while the buffer is stopped, then the buffer plays
 // (silently) until PlayModule fills it.
 int EnableSoundPostFx(SoundBuffer* buffer) {

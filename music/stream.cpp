@@ -133,6 +133,10 @@ int FailPlay(const std::string& why) {
 }  // namespace
 
 int PlayModule(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundBuffer* buffer) {
+  return PlayModuleFrom(source, instanceOrSize, flags, buffer, 0);
+}
+
+int PlayModuleFrom(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundBuffer* buffer, int64_t startFrame) {
   const bool wasActive = StopStream();
   if (source == 0) return wasActive ? 1 : -1;
 
@@ -143,11 +147,18 @@ int PlayModule(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundBuffe
   std::string error;
   if (!stream.player.Load(source, instanceOrSize, flags, &error)) return FailPlay(error);
 
-  // Prefill the whole buffer on this thread, then start it from its first block.
+  // A later start: the blocks before the one holding startFrame are mixed
+  // and dropped, so that voices, envelopes and effects stand as they would.
+  if (startFrame < 0) startFrame = 0;
+  for (int64_t skip = startFrame / kBlockFrames; skip > 0; --skip) stream.player.MixNextBlock();
+
+  // Prefill the whole buffer on this thread, then start it from its first
+  // block, at startFrame's place within it.
   do MixStreamBlock();
   while (stream.writeIndex != 0);
   stream.stop.store(false);
-  if (!buffer->SetCurrentPosition(0) || !buffer->Play()) return FailPlay("the sound buffer does not play");
+  const uint32_t cursor = static_cast<uint32_t>(startFrame % kBlockFrames) * kSoundFrameBytes;
+  if (!buffer->SetCurrentPosition(cursor) || !buffer->Play()) return FailPlay("the sound buffer does not play");
 
   try {
     stream.thread = std::thread(MixingThread);

@@ -47,7 +47,20 @@ bool UnregisterWindowClass() {
   return Impl().UnregisterClass();
 }
 
-void SwapWindowBuffers() { Impl().Swap(); }
+namespace {
+SwapObserver swapObserver = nullptr;
+void* swapObserverUser = nullptr;
+}  // namespace
+
+void SwapWindowBuffers() {
+  if (swapObserver) swapObserver(swapObserverUser);
+  Impl().Swap();
+}
+
+void SetSwapObserver(SwapObserver observer, void* user) {
+  swapObserver = observer;
+  swapObserverUser = user;
+}
 bool SetSwapIntervalIfAvailable(int interval) { return Impl().SetSwapInterval(interval); }
 void* GetGlProcAddress(const char* name) { return Impl().GetProcAddress(name); }
 PixelFormat ObtainedPixelFormat() { return Impl().Obtained(); }

@@ -45,6 +45,10 @@ bool UnregisterWindowClass();
 
 // --- While open ---
 void SwapWindowBuffers();
+// Called with the picture about to be presented, before every swap (offline
+// capture of the loading screen); null removes it.
+using SwapObserver = void (*)(void* user);
+void SetSwapObserver(SwapObserver observer, void* user);
 bool SetSwapIntervalIfAvailable(int interval);  // false when the driver has no control
 void* GetGlProcAddress(const char* name);
 PixelFormat ObtainedPixelFormat();

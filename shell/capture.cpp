@@ -9,8 +9,15 @@
 #include "shell/display.h"
 
 std::vector<unsigned char> ReadWindowPicture() {
+  std::vector<unsigned char> bottomUp, topDown;
+  ReadWindowPicture(bottomUp, topDown);
+  return topDown;
+}
+
+void ReadWindowPicture(std::vector<unsigned char>& bottomUp, std::vector<unsigned char>& topDown) {
   const size_t row = static_cast<size_t>(windowWidth) * 3;
-  std::vector<unsigned char> bottomUp(row * windowHeight);
+  bottomUp.resize(row * windowHeight);
+  topDown.resize(row * windowHeight);
   GLint readFramebuffer = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
   if (readFramebuffer != 0) gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -18,10 +25,8 @@ std::vector<unsigned char> ReadWindowPicture() {
   glReadPixels(0, 0, windowWidth, windowHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
   if (readFramebuffer != 0) gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, readFramebuffer);
 
-  std::vector<unsigned char> topDown(bottomUp.size());
   for (int y = 0; y < windowHeight; ++y)
     std::memcpy(&topDown[y * row], &bottomUp[(windowHeight - 1 - y) * row], row);
-  return topDown;
 }
 
 bool WriteWindowPng(const std::string& path, std::string* error) {
@@ -29,7 +34,13 @@ bool WriteWindowPng(const std::string& path, std::string* error) {
   return WritePng(path, windowWidth, windowHeight, 3, picture.data(), error);
 }
 
-bool OpenContentDisplay(const char* command) { return OpenHeadlessCommandDisplay(command, renderWidth, renderHeight); }
+bool OpenContentDisplay(const char* command, int width, int height) {
+  if (width <= 0 || height <= 0) {
+    width = renderWidth;
+    height = renderHeight;
+  }
+  return OpenHeadlessCommandDisplay(command, width, height);
+}
 
 int WritePictureAndClose(const char* command, const std::string& path) {
   std::string error;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/arguments.h"
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "render/gl.h"
 #include "render/passes.h"
@@ -136,13 +137,15 @@ int RunBenchCommand(int argc, char** argv) {
 
 int RunLoadingCommand(int argc, char** argv);
 const Command kLoading = {
-    "loading", "P OUT.png [--fade X] [--outro] [--direct]", "render the loading screen at progress P headless",
+    "loading", "P OUT.png [--fade X] [--outro] [--direct] [--size WxH]",
+    "render the loading screen at progress P headless",
     "Builds the loading screen's content and writes the picture the window shows at progress P\n"
-    "(0..100) at 1280 x 720.\n"
-    "  --fade X  the cross-fade towards that picture at X (0..1) from the black first snapshot\n"
-    "  --outro   P is the outro's progress instead (0..100 percent of its 1.66 s)\n"
-    "  --direct  draw the loading object with its program's texture fetches per vertex, not\n"
-    "            from the per-vertex values computed at precalc",
+    "(0..100).\n"
+    "  --fade X    the cross-fade towards that picture at X (0..1) from the black first snapshot\n"
+    "  --outro     P is the outro's progress instead (0..100 percent of its 1.66 s)\n"
+    "  --direct    draw the loading object with its program's texture fetches per vertex, not\n"
+    "              from the per-vertex values computed at precalc\n"
+    "  --size WxH  the window size (default 1280x720); the picture is letterboxed into it",
     RunLoadingCommand};
 const CommandRegistration kRegisterLoading{kLoading};
 
@@ -159,7 +162,7 @@ void BuildLoadingContent() {
 int RunLoadingCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
-  if (!ParseArguments(kLoading, argc, argv, {"--outro", "--direct"}, {"--fade"}, 2, 2, &args, &exitCode))
+  if (!ParseArguments(kLoading, argc, argv, {"--outro", "--direct"}, {"--fade", "--size"}, 2, 2, &args, &exitCode))
     return exitCode;
   long percent = 0;
   if (!ParseInteger(args.positional[0], &percent) || percent < 0 || percent > 100)
@@ -167,7 +170,10 @@ int RunLoadingCommand(int argc, char** argv) {
   double fade = 1.0;
   if (args.values.count("--fade") && (!ParseNumber(args.Value("--fade"), &fade) || fade < 0 || fade > 1))
     return CommandLineError(kLoading, "--fade needs a number 0..1");
-  if (!OpenContentDisplay("loading")) return 1;
+  int width = renderWidth, height = renderHeight;
+  if (args.values.count("--size") && !ParseSize(args.Value("--size"), &width, &height))
+    return CommandLineError(kLoading, "--size needs WxH, for instance 1280x720");
+  if (!OpenContentDisplay("loading", width, height)) return 1;
 
   KeepLoadingObjectSource(args.Has("--direct"));
   BuildLoadingContent();

@@ -5,6 +5,7 @@
 
 #include "core/settings.h"
 #include "music/sound.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "render/gl.h"
@@ -59,7 +60,7 @@ void AdvanceDemoClock(uint32_t now, uint32_t firstPosition, uint32_t secondPosit
   if (holdForMusic) ApplyStartHold(firstPosition, secondPosition, now);
 }
 
-void RunDemoLoop(const DemoLoopHooks* hooks) {
+void RunDemoLoop(const DemoLoopHooks* hooks, const DemoLoopStart* start) {
   const DemoLoopHooks none;
   if (!hooks) hooks = &none;
 
@@ -70,11 +71,19 @@ void RunDemoLoop(const DemoLoopHooks* hooks) {
   if (stopRequested) return;
 
   // Without music there is nothing to wait for at the start.
-  const bool musicPlays = PlayModule(kShowModuleResource, 0, 0, OutputSoundBuffer()) != -1;
+  // The music starts with the loop: the frame heard is the loop's time.
+  const int64_t musicFrame = start ? int64_t(start->elapsedMillis) * kSoundBufferRate / 1000 : 0;
+  const bool musicPlays = PlayModuleFrom(kShowModuleResource, 0, 0, OutputSoundBuffer(), musicFrame) != -1;
   if (!musicPlays) std::fprintf(stderr, "veltrane: the soundtrack does not play: %s\n", LastPlayModuleError());
   const bool holdForMusic = musicPlays || hooks->playPosition;
   lastTick = clockBase = ReadTimer();
   clockOffset = 0.0f;
+  if (start) {
+    // As if the loop had started elapsedMillis ago and released the hold
+    // at the grid's clock base.
+    clockBase = lastTick - (start->elapsedMillis - start->clockBaseMillis);
+    clockOffset = kStartOffset;
+  }
 
   while (!stopRequested) {
     WindowEvent event;

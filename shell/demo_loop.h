@@ -38,5 +38,13 @@ struct DemoLoopHooks {
   void* user = nullptr;
 };
 
-// Runs the show until the timeline is over or the user quits.
-void RunDemoLoop(const DemoLoopHooks* hooks = nullptr);
+// A start later in the show ("show --from"): the clock goes on from a pass
+// of the frame grid, the music from the frame heard at that pass.
+struct DemoLoopStart {
+  uint32_t elapsedMillis;    // the pass's timer reading, since the loop's start
+  uint32_t clockBaseMillis;  // clockBase at that pass (the last held pass)
+};
+
+// Runs the show until the timeline is over or the user quits; from its
+// start, or from `start` with the carried state already replayed there.
+void RunDemoLoop(const DemoLoopHooks* hooks = nullptr, const DemoLoopStart* start = nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/arguments.h"
+#include "core/settings.h"
 #include "platform/display.h"
 #include "render/camera.h"
 #include "render/gl.h"
@@ -45,21 +46,25 @@ bool ParseTimeAndFps(const Command& command, const ParsedArguments& args, double
 
 int RunFrameCommand(int argc, char** argv);
 const Command kFrame = {
-    "frame", "T OUT.png [--fps F]", "render the show's frame at demo time T headless",
-    "Builds all content and renders, at 1280 x 720, the frame the show draws at demo time T\n"
-    "(0 < T <= 191.1065) when it runs at F frames per second (default 60): the state carried\n"
-    "from frame to frame is replayed along that frame grid from the start of the show, then the\n"
-    "frame at exactly T is drawn. Before 0 the show is still loading: see \"veltrane loading\".",
+    "frame", "T OUT.png [--fps F] [--size WxH]", "render the show's frame at demo time T headless",
+    "Builds all content and renders the frame the show draws at demo time T (0 < T <= 191.1065)\n"
+    "when it runs at F frames per second (default 60): the state carried from frame to frame is\n"
+    "replayed along that frame grid from the start of the show, then the frame at exactly T is\n"
+    "drawn. Before 0 the show is still loading: see \"veltrane loading\".\n"
+    "  --size WxH  the window size (default 1280x720); the picture is letterboxed into it",
     RunFrameCommand};
 const CommandRegistration kRegisterFrame{kFrame};
 
 int RunFrameCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
-  if (!ParseArguments(kFrame, argc, argv, {}, {"--fps"}, 2, 2, &args, &exitCode)) return exitCode;
+  if (!ParseArguments(kFrame, argc, argv, {}, {"--fps", "--size"}, 2, 2, &args, &exitCode)) return exitCode;
   double t = 0.0, fps = 0.0;
   if (!ParseTimeAndFps(kFrame, args, &t, &fps, &exitCode)) return exitCode;
-  if (!OpenContentDisplay("frame")) return 1;
+  int width = renderWidth, height = renderHeight;
+  if (args.values.count("--size") && !ParseSize(args.Value("--size"), &width, &height))
+    return CommandLineError(kFrame, "--size needs WxH, for instance 1280x720");
+  if (!OpenContentDisplay("frame", width, height)) return 1;
   BuildAllContent();
 
   const int scene = ReplayShowTo(t, fps);

@@ -6,18 +6,31 @@
 #include "render/gl_caps.h"
 #include "shell/demo_loop.h"
 #include "shell/display.h"
+#include "shell/frame_grid.h"
 #include "shell/precalc.h"
 
 int capabilityCode = 0;
 
-int RunShow(const DemoSettings& settings) {
+namespace {
+constexpr double kFromFps = 60.0;
+}  // namespace
+
+int RunShow(const DemoSettings& settings) { return RunShowFrom(settings, 0.0); }
+
+int RunShowFrom(const DemoSettings& settings, double fromTime) {
   demoSettings = settings;
   if (!OpenDisplay(settings)) return 1;
 
   capabilityCode = CheckGlCapabilities();
   if (capabilityCode == 0) {
     RunPrecalc();
-    RunDemoLoop();
+    if (fromTime > 0.0) {
+      ReplayShowTo(fromTime, kFromFps);
+      const DemoLoopStart start = {lastTick, clockBase};  // the grid pass that reached fromTime
+      RunDemoLoop(nullptr, &start);
+    } else {
+      RunDemoLoop();
+    }
     PlayModule(0, 0, 0, nullptr);
   }
   CloseDisplay();

@@ -7,6 +7,10 @@
 // the demo loop, stops the music, closes the display and names a missing
 // extension. Returns 0 when the show ran, 1 when it could not start.
 int RunShow(const DemoSettings& settings);
+// The same starting at demo time fromTime (> 0): the carried state of the
+// frames before it replayed on the 60 fps frame grid, the music started at
+// the frame heard there.
+int RunShowFrom(const DemoSettings& settings, double fromTime);
 
 // Result of the last capability check: 0, or the code 1..8 of the first
 // missing extension.

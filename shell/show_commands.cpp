@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/arguments.h"
+#include "core/show_clock.h"
 #include "platform/display.h"
 #include "platform/window_system.h"
 #include "render/gl.h"
@@ -15,14 +16,17 @@ int RunShowCommand(int argc, char** argv);
 int RunCheckGlCommand(int argc, char** argv);
 
 const Command kShow = {
-    "show", "[--windowed] [--resolution N|WxH] [--no-vsync] [--speed-up] [--no-sound-fx] [--save-soundtrack]",
+    "show", "[--windowed] [--resolution N|WxH] [--no-vsync] [--speed-up] [--no-sound-fx] [--save-soundtrack] [--from T]",
     "run the show without the settings dialog",
     "  --windowed          a captioned window instead of fullscreen\n"
     "  --resolution N|WxH  entry 1..7 of the list (640*480 .. 1280*1024) or a size; default 1280*720\n"
     "  --no-vsync          swap interval 0\n"
     "  --speed-up          do not finish every frame with glFinish\n"
     "  --no-sound-fx       no reverb, compressor and equaliser on the sound\n"
-    "  --save-soundtrack   write the finished module to Veltrane.xm",
+    "  --save-soundtrack   write the finished module to Veltrane.xm\n"
+    "  --from T            start at demo time T (0 < T <= 191): the state of the frames before it\n"
+    "                      is replayed as at 60 frames per second, the music starts where it is\n"
+    "                      heard at T",
     RunShowCommand};
 const Command kCheckGl = {
     "check-gl", "[--headless]", "open a GL context and report the capability check",
@@ -37,7 +41,7 @@ int RunShowCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
   if (!ParseArguments(kShow, argc, argv, {"--windowed", "--no-vsync", "--speed-up", "--no-sound-fx", "--save-soundtrack"},
-                      {"--resolution"}, 0, 0, &args, &exitCode))
+                      {"--resolution", "--from"}, 0, 0, &args, &exitCode))
     return exitCode;
 
   DemoSettings settings;
@@ -64,11 +68,16 @@ int RunShowCommand(int argc, char** argv) {
     }
   }
 
+  double from = 0.0;
+  if (args.values.count("--from") &&
+      (!ParseNumber(args.Value("--from"), &from) || !(from > 0.0) || from > double(kTimelineEnd)))
+    return CommandLineError(kShow, "--from needs a demo time above 0, at most 191");
+
   if (!HasWindowSystem()) {
     std::fprintf(stderr, "veltrane show: no display to open the show window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
     return 1;
   }
-  return RunShow(settings);
+  return RunShowFrom(settings, from);
 }
 
 int RunCheckGlCommand(int argc, char** argv) {

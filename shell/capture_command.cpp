@@ -1,0 +1,589 @@
+// The "capture" command: the show rendered offline, frame by frame on the
+// frame grid, into a video file with its soundtrack or into PNG pictures
+// with a WAV. The clock is the grid's, never the wall clock, so a capture
+// is the same every time, and its frame k is what "frame" draws at that
+// grid time.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/arguments.h"
+#include "core/settings.h"
+#include "music/player_wav.h"
+#include "music/soundtrack_span.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/image_file.h"
+#include "render/gl.h"
+#include "scenes/carried_state.h"
+#include "shell/capture.h"
+#include "shell/capture_command.h"
+#include "shell/capture_plan.h"
+#include "shell/demo_loop.h"
+#include "shell/display.h"
+#include "shell/frame_grid.h"
+#include "shell/precalc.h"
+#include "shell/video_encoder.h"
+
+namespace {
+
+constexpr double kDefaultFps = 60.0;
+constexpr double kLineIntervalSeconds = 5.0;  // progress lines when stderr is not a terminal
+constexpr uint32_t kSkipMillis = 1000000;     // ends the loading screen's timing loops at once
+
+CaptureFrameObserver frameObserver = nullptr;
+void* frameObserverUser = nullptr;
+
+// --- Interruption ---
+
+volatile sig_atomic_t interruptSignal = 0;
+
+void OnInterrupt(int signo) { interruptSignal = signo; }
+
+// SIGINT and SIGTERM only raise the flag while a capture runs; a write to
+// an ffmpeg that has gone fails with EPIPE instead of ending the process.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() {
+    interruptSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &oldPipe_);
+  }
+  ~InterruptHandlers() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGPIPE, &oldPipe_, nullptr);
+  }
+
+ private:
+  struct sigaction oldInt_ = {}, oldTerm_ = {}, oldPipe_ = {};
+};
+
+// --- Progress on stderr ---
+
+class Progress {
+ public:
+  void Begin(const char* what, long total) {
+    what_ = what;
+    total_ = total;
+    done_ = 0;
+    printed_ = -1;
+    start_ = lastLine_ = Clock::now();
+    terminal_ = isatty(STDERR_FILENO) == 1;
+  }
+  void Frame() {
+    ++done_;
+    const Clock::time_point now = Clock::now();
+    const double sinceLine = std::chrono::duration<double>(now - lastLine_).count();
+    if (terminal_ ? sinceLine < 0.2 && done_ != total_ : sinceLine < kLineIntervalSeconds) return;
+    lastLine_ = now;
+    Print(false);
+  }
+  void End() {
+    if (done_ > 0 && (printed_ != done_ || terminal_)) {
+      if (printed_ == done_)
+        std::fputc('\n', stderr);  // the bar already shows the last frame
+      else
+        Print(true);
+    }
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void Print(bool last) {
+    printed_ = done_;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    const double fps = seconds > 0 ? done_ / seconds : 0.0;
+    char left[32] = "";
+    if (total_ > 0 && fps > 0) {
+      const long s = long((total_ - done_) / fps + 0.5);
+      std::snprintf(left, sizeof left, "%ld:%02ld left", s / 60, s % 60);
+    }
+    // The loading screen's length is known only once it has played.
+    char count[48];
+    if (total_ > 0)
+      std::snprintf(count, sizeof count, "%ld/%ld frames", done_, total_);
+    else
+      std::snprintf(count, sizeof count, "%ld frames", done_);
+    if (terminal_) {
+      constexpr int kWidth = 30;
+      std::string bar;
+      if (total_ > 0) {
+        bar.assign(size_t(kWidth * done_ / total_), '#');
+        bar.resize(kWidth, '.');
+        bar = "[" + bar + "] ";
+      }
+      std::fprintf(stderr, "\r%s %s%s  %.1f fps  %s   ", what_, bar.c_str(), count, fps, left);
+      if (last) std::fputc('\n', stderr);
+    } else {
+      std::fprintf(stderr, "%s: %s, %.1f fps%s%s\n", what_, count, fps, *left ? ", " : "", left);
+    }
+    std::fflush(stderr);
+  }
+
+  const char* what_ = "";
+  long total_ = 0, done_ = 0, printed_ = -1;
+  Clock::time_point start_, lastLine_;
+  bool terminal_ = false;
+};
+
+// --- Output ---
+
+enum class OutputKind { Video, Pictures };
+
+struct Output {
+  OutputKind kind = OutputKind::Pictures;
+  VideoKind video = VideoKind::Mp4;
+  std::string path;  // the video file, or the picture directory
+};
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  const std::string end = suffix;
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool ClassifyOutput(const std::string& out, Output* output, std::string* error) {
+  output->path = out;
+  std::error_code ignored;
+  if (EndsWith(out, "/") || std::filesystem::is_directory(out, ignored)) {
+    output->kind = OutputKind::Pictures;
+    return true;
+  }
+  output->kind = OutputKind::Video;
+  const struct {
+    const char* extension;
+    VideoKind kind;
+  } kVideoFiles[] = {{".mp4", VideoKind::Mp4}, {".mkv", VideoKind::Mkv}, {".webm", VideoKind::Webm}};
+  for (const auto& file : kVideoFiles)
+    if (EndsWith(out, file.extension)) {
+      output->video = file.kind;
+      return true;
+    }
+  *error = out + ": not a video file (.mp4, .mkv or .webm) or a directory for PNG pictures (end it with /)";
+  return false;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// The frames and everything that is written along the way.
+struct Capture {
+  CaptureSpan span;
+  int width = 0, height = 0;
+  bool loading = false;
+  bool soundFx = true;
+  Output output;
+  std::string ffmpeg;
+  // Video: the picture-only file ffmpeg fills, the soundtrack for the mux
+  // and the finished file before it takes the final name.
+  std::string picturePart, wavPart, outPart;
+
+  VideoEncoder encoder;
+  Progress progress;
+  std::vector<unsigned char> scratch, picture;
+  long written = 0;         // frames handed to the writer, loading screen included
+  long loadingFrames = 0;   // of which the loading screen
+  uint32_t skipMillis = 0;  // added to the loading clock once nothing more is wanted
+
+  // Where the time goes, in seconds: drawing (up to glFinish), reading the
+  // window back, and waiting for the writer to take the picture; per scene,
+  // drawing frames and seconds. The writer thread compresses and writes
+  // (or feeds the encoder) while the next frame draws.
+  double drawSeconds = 0, readSeconds = 0, waitSeconds = 0, writerSeconds = 0;
+  long sceneFrames[kSceneCount] = {};
+  double sceneSeconds[kSceneCount] = {};
+
+  ~Capture() { StopWriter(); }
+
+  bool Failed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failed_;
+  }
+  bool Stopped() { return Failed() || interruptSignal != 0; }
+  std::string Error() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
+
+  std::string PicturePath(long index, bool part) const {
+    char name[40];
+    std::snprintf(name, sizeof name, "frame-%06ld.png%s", index, part ? ".part" : "");
+    return (std::filesystem::path(output.path) / name).string();
+  }
+
+  // Reads the window back and hands it to the writer as the next frame.
+  void WriteFrame() {
+    if (!writer_.joinable()) writer_ = std::thread(&Capture::Writer, this);
+    const Clock::time_point start = Clock::now();
+    ReadWindowPicture(scratch, picture);
+    const Clock::time_point read = Clock::now();
+    readSeconds += Seconds(start, read);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      taken_.wait(lock, [this] { return !pending_ || failed_; });
+      if (failed_) return;
+      std::swap(picture, pendingPicture_);
+      pendingIndex_ = written;
+      pending_ = true;
+    }
+    given_.notify_one();
+    waitSeconds += Seconds(read, Clock::now());
+    ++written;
+    progress.Frame();
+    if (frameObserver) frameObserver(written, frameObserverUser);
+  }
+
+  // Waits until every frame handed over is written, and ends the writer.
+  void StopWriter() {
+    if (!writer_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    given_.notify_one();
+    writer_.join();
+  }
+
+ private:
+  void Writer() {
+    std::vector<unsigned char> frame;
+    for (;;) {
+      long index = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        given_.wait(lock, [this] { return pending_ || quit_; });
+        if (!pending_) return;
+        std::swap(frame, pendingPicture_);
+        index = pendingIndex_;
+      }
+      const Clock::time_point start = Clock::now();
+      std::string error;
+      const bool ok = WritePicture(frame, index, &error);
+      writerSeconds += Seconds(start, Clock::now());
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_ = false;
+        if (!ok && !failed_) {
+          failed_ = true;
+          error_ = error;
+        }
+      }
+      taken_.notify_one();
+      if (!ok) return;
+    }
+  }
+
+  bool WritePicture(const std::vector<unsigned char>& frame, long index, std::string* error) {
+    if (output.kind == OutputKind::Video) return encoder.WriteFrame(frame.data(), error);
+    // Written aside, then renamed: a picture on disk is always complete.
+    const std::string part = PicturePath(index, true);
+    if (!WritePng(part, width, height, 3, frame.data(), error)) {
+      std::remove(part.c_str());
+      return false;
+    }
+    if (std::rename(part.c_str(), PicturePath(index, false).c_str()) != 0) {
+      *error = "cannot rename " + part + ": " + std::strerror(errno);
+      std::remove(part.c_str());
+      return false;
+    }
+    return true;
+  }
+
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable given_, taken_;
+  std::vector<unsigned char> pendingPicture_;
+  long pendingIndex_ = 0;
+  bool pending_ = false, quit_ = false, failed_ = false;
+  std::string error_;
+};
+
+// The loading screen's timer: one frame interval per presented picture.
+uint32_t LoadingTimer(void* user) {
+  Capture& c = *static_cast<Capture*>(user);
+  if (c.Stopped()) c.skipMillis += kSkipMillis;
+  return GridMillis(c.loadingFrames, c.span.fps) + c.skipMillis;
+}
+
+void LoadingSwap(void* user) {
+  Capture& c = *static_cast<Capture*>(user);
+  if (c.Stopped()) return;
+  c.WriteFrame();
+  ++c.loadingFrames;
+}
+
+// Builds everything; with --loading through the loading screen, each of
+// its pictures a frame.
+void BuildContent(Capture& c) {
+  if (!c.loading) {
+    BuildAllContent();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the window before the first scene
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
+  c.progress.Begin("loading screen", 0);
+  SetTimerSource(LoadingTimer, &c);
+  SetSwapObserver(LoadingSwap, &c);
+  RunPrecalc();
+  SetSwapObserver(nullptr, nullptr);
+  SetTimerSource(nullptr, nullptr);
+  c.progress.End();
+}
+
+// The show's frames of the span: every grid pass from the start replays
+// its state step, the passes of the span also draw and are written. Passes
+// in the start hold draw nothing, as in the show: the window keeps what it
+// showed (black, or the loading screen's last picture).
+void CaptureShow(Capture& c) {
+  c.progress.Begin("capture", c.span.Frames());
+  ResetCarriedState();
+  FrameGrid grid(c.span.fps);
+  while (!c.Stopped()) {
+    grid.Advance();
+    const int scene = SceneIndexAt(demoTime);
+    if (grid.Pass() < c.span.firstPass) {
+      if (scene >= 0) kSceneWindows[scene].scene->step();
+      continue;
+    }
+    const Clock::time_point start = Clock::now();
+    if (scene >= 0) RunScene(*kSceneWindows[scene].scene);
+    glFinish();
+    const double seconds = Seconds(start, Clock::now());
+    c.drawSeconds += seconds;
+    if (scene >= 0) {
+      ++c.sceneFrames[scene];
+      c.sceneSeconds[scene] += seconds;
+    }
+    c.WriteFrame();
+    if (grid.Pass() >= c.span.lastPass) break;
+  }
+  c.progress.End();
+}
+
+// The soundtrack of the frames written: silence under the loading screen,
+// then the music from the sample heard at the first frame.
+bool WriteSoundtrack(Capture& c, const std::string& path, std::string* error) {
+  const int64_t lead = SoundFramesBefore(c.loadingFrames, c.span.fps);
+  const int64_t total = SoundFramesBefore(c.written, c.span.fps);
+  std::vector<int16_t> music;
+  if (!RenderSoundtrackSpan(c.span.firstSample, total - lead, c.soundFx, &music, error)) return false;
+  std::vector<int16_t> all(size_t(2 * lead), 0);
+  all.insert(all.end(), music.begin(), music.end());
+  return WriteWavFile(path, all.data(), total, error);
+}
+
+void RemoveFile(const std::string& path) {
+  if (!path.empty()) std::remove(path.c_str());
+}
+
+// Checks up front that the output can be written, so that a capture does
+// not fail after minutes of rendering. Leaves nothing behind.
+bool PrepareOutput(Capture& c, std::string* error) {
+  if (c.output.kind == OutputKind::Pictures) {
+    std::error_code code;
+    std::filesystem::create_directories(c.output.path, code);
+    if (code || !std::filesystem::is_directory(c.output.path)) {
+      *error = "cannot write " + c.output.path + ": " + (code ? code.message() : "a file of that name is in the way");
+      return false;
+    }
+    const std::string probe = (std::filesystem::path(c.output.path) / ".veltrane-capture-probe").string();
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (!file) {
+      *error = "cannot write " + c.output.path + ": " + std::strerror(errno);
+      return false;
+    }
+    std::fclose(file);
+    std::remove(probe.c_str());
+    return true;
+  }
+  c.outPart = c.output.path + ".part";
+  c.picturePart = c.output.path + ".picture.part";
+  c.wavPart = c.output.path + ".wav.part";
+  std::FILE* file = std::fopen(c.outPart.c_str(), "wb");
+  if (!file) {
+    *error = "cannot write " + c.output.path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(file);
+  return true;
+}
+
+// Writes what the frames need after them: the soundtrack, and for a video
+// the mux into the final file. Temporary files go either way.
+bool FinishOutput(Capture& c, std::string* error) {
+  if (c.output.kind == OutputKind::Pictures) {
+    const std::string wav = (std::filesystem::path(c.output.path) / "soundtrack.wav").string();
+    const std::string part = wav + ".part";
+    const bool ok = WriteSoundtrack(c, part, error) && std::rename(part.c_str(), wav.c_str()) == 0;
+    if (!ok) RemoveFile(part);
+    return ok;
+  }
+  bool ok = c.encoder.Finish(error);
+  ok = ok && WriteSoundtrack(c, c.wavPart, error);
+  ok = ok && MuxVideo(c.ffmpeg, c.output.video, c.picturePart, c.wavPart, c.outPart, error);
+  if (ok && std::rename(c.outPart.c_str(), c.output.path.c_str()) != 0) {
+    *error = "cannot rename " + c.outPart + ": " + std::strerror(errno);
+    ok = false;
+  }
+  RemoveFile(c.picturePart);
+  RemoveFile(c.wavPart);
+  if (!ok) RemoveFile(c.outPart);
+  return ok;
+}
+
+void PrintTimes(Capture& c) {
+  if (c.written == 0) return;
+  const double perFrame = 1000.0 / double(c.written);
+  std::fprintf(stderr,
+               "time per frame: drawing %.1f ms, read-back %.1f ms, waiting for the writer %.1f ms; the writer "
+               "(%s, beside the drawing) %.1f ms\n",
+               c.drawSeconds * perFrame, c.readSeconds * perFrame, c.waitSeconds * perFrame,
+               c.output.kind == OutputKind::Video ? "into the encoder's pipe" : "PNG compression and file",
+               c.writerSeconds * perFrame);
+  for (int i = 0; i < kSceneCount; ++i)
+    if (c.sceneFrames[i] > 0)
+      std::fprintf(stderr, "scene %d %s: %ld frames, drawing %.1f ms each (%.1f fps)\n", i + 1,
+                   kSceneWindows[i].scene->name, c.sceneFrames[i], 1000.0 * c.sceneSeconds[i] / c.sceneFrames[i],
+                   c.sceneSeconds[i] > 0 ? c.sceneFrames[i] / c.sceneSeconds[i] : 0.0);
+}
+
+int RunCaptureCommand(int argc, char** argv);
+const Command kCapture = {
+    "capture", "OUT [--fps F] [--from T0] [--to T1] [--size WxH] [--loading] [--no-sound-fx]",
+    "render the show offline into a video with its soundtrack, or into PNG pictures",
+    "Renders the show frame by frame headless, as it plays at F frames per second (default 60):\n"
+    "frame k is the show k/F seconds after it starts, start hold on the music's first rows\n"
+    "included, with every frame's state exactly as the live show computes it.\n"
+    "  OUT            a .mp4 or .mkv file (H.264 and AAC) or a .webm file (VP9 and Opus), made\n"
+    "                 by ffmpeg; or a directory (or a name ending in /) that receives\n"
+    "                 frame-000000.png ... and soundtrack.wav, whose first sample is heard\n"
+    "                 at the first frame\n"
+    "  --from T0, --to T1  only the frames whose demo time lies in [T0, T1] (0 .. 191)\n"
+    "  --size WxH     the window size (default 1280x720); the picture is letterboxed into it\n"
+    "  --loading      the loading screen first, timed by the capture's clock, silent\n"
+    "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
+    "Progress goes to stderr. Ctrl-C or SIGTERM stops the capture: the video so far is\n"
+    "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
+    "the signal's number. Two captures with the same arguments give the same pictures.",
+    RunCaptureCommand};
+const CommandRegistration kRegisterCapture{kCapture};
+
+// One line on stderr, exit code 1.
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "veltrane capture: %s\n", message.c_str());
+  return 1;
+}
+
+int RunCaptureCommand(int argc, char** argv) {
+  ParsedArguments args;
+  int exitCode = 0;
+  if (!ParseArguments(kCapture, argc, argv, {"--loading", "--no-sound-fx"}, {"--fps", "--from", "--to", "--size"}, 1,
+                      1, &args, &exitCode))
+    return exitCode;
+  Capture c;
+  double fps = kDefaultFps, t0 = 0.0, t1 = kCaptureEnd;
+  if (args.values.count("--fps") && (!ParseNumber(args.Value("--fps"), &fps) || fps < 1 || fps > 1000))
+    return CommandLineError(kCapture, "--fps needs a number 1..1000");
+  if (args.values.count("--from") && !ParseNumber(args.Value("--from"), &t0))
+    return CommandLineError(kCapture, "--from needs a demo time");
+  if (args.values.count("--to") && !ParseNumber(args.Value("--to"), &t1))
+    return CommandLineError(kCapture, "--to needs a demo time");
+  c.width = renderWidth;
+  c.height = renderHeight;
+  if (args.values.count("--size") && !ParseSize(args.Value("--size"), &c.width, &c.height))
+    return CommandLineError(kCapture, "--size needs WxH, for instance 1280x720");
+  c.loading = args.Has("--loading");
+  c.soundFx = !args.Has("--no-sound-fx");
+
+  std::string error;
+  if (!ClassifyOutput(args.positional[0], &c.output, &error)) {
+    std::fprintf(stderr, "veltrane capture: %s\n", error.c_str());
+    return 2;
+  }
+  if (!PlanCaptureSpan(fps, t0, t1, &c.span, &error)) return CommandLineError(kCapture, error);
+  if (c.output.kind == OutputKind::Video) {
+    c.ffmpeg = FindProgram("ffmpeg");
+    if (c.ffmpeg.empty())
+      return Fail("ffmpeg is not installed; it encodes the video (install the package ffmpeg, or capture PNG "
+                  "pictures into a directory instead)");
+    if (c.width % 2 || c.height % 2) return CommandLineError(kCapture, "a video needs an even --size (4:2:0 colour)");
+  }
+  if (!PrepareOutput(c, &error)) return Fail(error);
+
+  if (!OpenContentDisplay("capture", c.width, c.height)) {
+    RemoveFile(c.outPart);
+    return 1;
+  }
+  demoSettings = DemoSettings{};
+  demoSettings.soundPostFx = c.soundFx;
+  InterruptHandlers handlers;
+  if (c.output.kind == OutputKind::Video &&
+      !c.encoder.Start(c.ffmpeg, c.output.video, c.picturePart, c.width, c.height, fps, &error)) {
+    CloseDisplay();
+    RemoveFile(c.outPart);
+    return Fail(error);
+  }
+  std::fprintf(stderr, "veltrane capture: %ld frames at %g fps, demo time %s .. %s (grid frames %ld .. %ld)%s\n",
+               c.span.Frames(), fps, DemoTimeText(c.span.firstTime).c_str(), DemoTimeText(c.span.lastTime).c_str(),
+               c.span.firstPass, c.span.lastPass, c.loading ? ", after the loading screen" : "");
+
+  BuildContent(c);
+  if (!c.Stopped()) CaptureShow(c);
+  c.StopWriter();
+  CloseDisplay();
+
+  const int signal = interruptSignal;
+  if (signal != 0 && c.written == 0) {
+    std::string ignored;
+    c.encoder.Finish(&ignored);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.outPart);
+    std::fprintf(stderr, "veltrane capture: interrupted before the first frame; nothing was written\n");
+    return 128 + signal;
+  }
+  if (c.Failed()) {
+    std::string ignored;
+    c.encoder.Finish(&ignored);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
+    RemoveFile(c.outPart);
+    return Fail(c.Error());
+  }
+  if (!FinishOutput(c, &error)) return Fail(error);
+  if (signal != 0) {
+    std::fprintf(stderr, "veltrane capture: interrupted after %ld frames; %s holds them\n", c.written,
+                 c.output.path.c_str());
+    PrintTimes(c);
+    return 128 + signal;
+  }
+  std::fprintf(stderr, "veltrane capture: %ld frames written to %s\n", c.written, c.output.path.c_str());
+  PrintTimes(c);
+  return 0;
+}
+
+}  // namespace
+
+void SetCaptureFrameObserver(CaptureFrameObserver observer, void* user) {
+  frameObserver = observer;
+  frameObserverUser = user;
+}

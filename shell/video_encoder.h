@@ -1,0 +1,43 @@
+// Video files through ffmpeg: raw RGB frames go down a pipe into an encoder
+// process while rendering goes on, into a picture-only intermediate file;
+// the soundtrack is muxed in at the end, once the number of frames written
+// is known (also after an interruption). Both ffmpeg processes run in
+// their own process group, so Ctrl-C on the terminal reaches only us.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+enum class VideoKind { Mp4, Mkv, Webm };
+
+// Full path of a program found on PATH, or "" when there is none.
+std::string FindProgram(const char* name);
+
+class VideoEncoder {
+ public:
+  VideoEncoder() = default;
+  VideoEncoder(const VideoEncoder&) = delete;
+  VideoEncoder& operator=(const VideoEncoder&) = delete;
+  ~VideoEncoder();  // stops an encoder still running
+
+  // Starts encoding frames of width x height at fps into `picturePath` (a
+  // Matroska file holding the picture alone). False with *error.
+  bool Start(const std::string& ffmpeg, VideoKind kind, const std::string& picturePath, int width, int height,
+             double fps, std::string* error);
+  // One frame: width x height x 3 bytes, top row first.
+  bool WriteFrame(const uint8_t* rgb, std::string* error);
+  // Ends the frames and waits until the intermediate file is complete.
+  bool Finish(std::string* error);
+
+ private:
+  size_t frameBytes_ = 0;
+  int pipe_ = -1;
+  pid_t pid_ = -1;
+};
+
+// Puts the picture file and the WAV soundtrack together into `outPath` in
+// the container and audio codec of `kind`; the picture stream is copied.
+bool MuxVideo(const std::string& ffmpeg, VideoKind kind, const std::string& picturePath, const std::string& wavPath,
+              const std::string& outPath, std::string* error);

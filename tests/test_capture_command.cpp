@@ -1,0 +1,251 @@
+// The capture command end to end on tiny pictures: PNG pictures and their
+// soundtrack, equality with "frame", determinism, videos read back through
+// ffprobe, interruption, and the errors that must stop it before it starts.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "shell/capture_command.h"
+#include "shell/capture_plan.h"
+#include "shell/command_line.h"
+#include "shell/video_encoder.h"
+#include "music/soundtrack_span.h"
+#include "tests/support/wav_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int RunVeltrane(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  static std::string program = "veltrane";
+  argv.push_back(program.data());
+  for (std::string& w : words) argv.push_back(w.data());
+  return RunCommandLine(int(argv.size()), argv.data());
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Output of a shell command.
+std::string ShellOutput(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+class Capture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(FindProgram("ffmpeg").empty() || FindProgram("ffprobe").empty())
+        << "ffmpeg and ffprobe are needed (package ffmpeg; make deps installs it)";
+    dir = fs::temp_directory_path() / ("veltrane-capture-test-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+// 160 x 90 frames in scene 1 just before the first cut and across it.
+const char* const kFrom = "18.45";
+const char* const kTo = "18.52";
+
+TEST_F(Capture, PicturesWithTheirSoundtrackAreDeterministicAndEqualFrame) {
+  const fs::path a = dir / "a", b = dir / "b";
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunVeltrane({"capture", a.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90"}), 0);
+  ASSERT_EQ(RunVeltrane({"capture", b.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90"}), 0);
+  testing::internal::GetCapturedStderr();
+
+  CaptureSpan span;
+  std::string error;
+  ASSERT_TRUE(PlanCaptureSpan(60, 18.45, 18.52, &span, &error)) << error;
+  std::vector<std::string> expected;
+  for (long i = 0; i < span.Frames(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06ld.png", i);
+    expected.push_back(name);
+  }
+  expected.push_back("soundtrack.wav");
+  ASSERT_EQ(Names(a), expected);  // every frame, nothing left aside
+  for (const std::string& name : expected)
+    EXPECT_EQ(ReadBytes(a / name), ReadBytes(b / name)) << name << " differs between two captures";
+
+  // The soundtrack: as long as the frames, its first sample the one heard
+  // at the first frame's timer reading.
+  WavData wav;
+  ASSERT_TRUE(ReadWav((a / "soundtrack.wav").string(), &wav));
+  EXPECT_EQ(wav.rate, 48000);
+  EXPECT_EQ(wav.channels, 2);
+  EXPECT_EQ(wav.Frames(), SoundFramesBefore(span.Frames(), 60));
+  std::vector<int16_t> heard;
+  ASSERT_TRUE(RenderSoundtrackSpan(int64_t(GridMillis(span.firstPass, 60)) * 48, wav.Frames(), true, &heard, &error));
+  EXPECT_TRUE(heard == wav.samples) << "the soundtrack is not the span heard from the first frame on";
+
+  // Frame k of the capture is "frame" at that grid time.
+  for (long k : {0L, span.Frames() - 1}) {
+    const fs::path single = dir / ("frame-" + std::to_string(k) + ".png");
+    const std::string t = DemoTimeText(k == 0 ? span.firstTime : span.lastTime);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(RunVeltrane({"frame", t, single.string(), "--size", "160x90"}), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(single), ReadBytes(a / expected[size_t(k)])) << "capture frame " << k << " vs frame " << t;
+  }
+}
+
+// Frames of the end credits: cheap to draw.
+TEST_F(Capture, VideoFilesPlayWithPictureAndSoundAndAreDeterministic) {
+  struct Case {
+    const char* file;
+    const char* video;
+    const char* audio;
+  } cases[] = {
+      {"a.mp4", "h264", "aac"},
+      {"a.mkv", "h264", "aac"},
+      {"a.webm", "vp9", "opus"},
+  };
+  CaptureSpan span;
+  std::string error;
+  ASSERT_TRUE(PlanCaptureSpan(30, 185.0, 185.1, &span, &error)) << error;
+  const std::string frames = "nb_read_frames=" + std::to_string(span.Frames()) + "\n";
+  for (const Case& c : cases) {
+    const fs::path out = dir / c.file;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(RunVeltrane({"capture", out.string(), "--from", "185", "--to", "185.1", "--size", "160x90", "--fps",
+                           "30"}),
+              0)
+        << c.file;
+    testing::internal::GetCapturedStderr();
+    const std::string streams =
+        ShellOutput("ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,nb_read_frames,sample_rate,"
+            "width,height -of compact=p=0 '" + out.string() + "'");
+    EXPECT_NE(streams.find("codec_name=" + std::string(c.video) + "|codec_type=video|width=160|height=90"),
+              std::string::npos)
+        << c.file << "\n" << streams;
+    EXPECT_NE(streams.find(frames), std::string::npos) << c.file << "\n" << streams;
+    EXPECT_NE(streams.find("codec_name=" + std::string(c.audio) + "|codec_type=audio|sample_rate=48000"),
+              std::string::npos)
+        << c.file << "\n" << streams;
+    EXPECT_EQ(Names(dir), std::vector<std::string>{c.file}) << "no intermediate file is left";
+
+    // The same frames give the same file.
+    const fs::path again = dir / ("again-" + std::string(c.file));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(RunVeltrane({"capture", again.string(), "--from", "185", "--to", "185.1", "--size", "160x90", "--fps",
+                           "30"}),
+              0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(out), ReadBytes(again)) << c.file << " differs between two captures";
+    fs::remove(out);
+    fs::remove(again);
+  }
+}
+
+// Interrupts the capture once it has written `after` frames.
+struct Interrupt {
+  long after;
+  int signal;
+};
+void InterruptCapture(long written, void* user) {
+  const Interrupt& i = *static_cast<const Interrupt*>(user);
+  if (written == i.after) raise(i.signal);
+}
+
+TEST_F(Capture, InterruptedCaptureKeepsWhatWasWritten) {
+  Interrupt interrupt{3, SIGTERM};
+  SetCaptureFrameObserver(InterruptCapture, &interrupt);
+  const fs::path video = dir / "cut.mp4";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunVeltrane({"capture", video.string(), "--from", "185", "--to", "186", "--size", "160x90"}), 128 + SIGTERM);
+  interrupt.signal = SIGINT;
+  const fs::path pictures = dir / "cut";
+  EXPECT_EQ(RunVeltrane({"capture", pictures.string() + "/", "--from", "185", "--to", "186", "--size", "160x90"}),
+            128 + SIGINT);
+  const std::string messages = testing::internal::GetCapturedStderr();
+  SetCaptureFrameObserver(nullptr, nullptr);
+  EXPECT_NE(messages.find("interrupted after 3 frames"), std::string::npos) << messages;
+
+  // The video is complete and decodes to the frames written.
+  const std::string decoded = ShellOutput("ffmpeg -v error -i '" + video.string() + "' -f null - 2>&1 && echo decoded");
+  EXPECT_EQ(decoded, "decoded\n");
+  const std::string frames = ShellOutput("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                 "stream=nb_read_frames -of csv=p=0 '" + video.string() + "'");
+  EXPECT_EQ(frames, "3\n");
+  EXPECT_EQ(Names(pictures), (std::vector<std::string>{"frame-000000.png", "frame-000001.png", "frame-000002.png",
+                                                        "soundtrack.wav"}));
+  WavData wav;
+  ASSERT_TRUE(ReadWav((pictures / "soundtrack.wav").string(), &wav));
+  EXPECT_EQ(wav.Frames(), SoundFramesBefore(3, 60));
+}
+
+TEST_F(Capture, ErrorsBeforeAnyWorkGiveOneLineAndLeaveNothing) {
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const fs::path blocker = dir / "file";
+  std::ofstream(blocker) << "x";
+  struct Case {
+    const char* name;
+    std::string out;
+    bool noFfmpeg;
+    const char* says;
+  } cases[] = {
+      {"missing ffmpeg", (dir / "a.mp4").string(), true, "ffmpeg is not installed"},
+      {"unwritable video", (blocker / "a.mp4").string(), false, "cannot write"},
+      {"unwritable pictures", (blocker / "pictures").string() + "/", false, "cannot write"},
+      {"unknown extension", (dir / "a.avi").string(), false, "not a video file"},
+  };
+  for (const Case& c : cases) {
+    if (c.noFfmpeg) setenv("PATH", (dir / "nothing").c_str(), 1);
+    testing::internal::CaptureStderr();
+    const int code = RunVeltrane({"capture", c.out, "--from", "10", "--to", "10.1", "--size", "160x90"});
+    const std::string message = testing::internal::GetCapturedStderr();
+    setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_NE(code, 0) << c.name;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.name << ": " << message;
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"file"}) << c.name;
+  }
+}
+
+// The contact sheet: a row per scene, a column per frame, a caption strip
+// under each frame.
+TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
+  const fs::path out = dir / "sheet.png";
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(RunVeltrane({"sheet", out.string(), "--per-scene", "2"}), 0);
+  testing::internal::GetCapturedStdout();
+  const std::string png = ReadBytes(out);
+  ASSERT_GT(png.size(), 33u);
+  ASSERT_EQ(png.compare(12, 4, "IHDR"), 0);
+  const auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+           uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(u32(16), 8u + 2 * (320 + 8));   // margin, then a 320 x 180 frame and a margin per column
+  EXPECT_EQ(u32(20), 8u + 10 * (180 + 20 + 8));  // ten scenes, each frame with its caption strip
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // The mixer's speed: seconds of audio rendered per second of CPU, for the
 // show's module (its template with every sample synthesized, as precalc
 // builds it), and the same module rendered by openmpt123 and xmp (linear
-// interpolation for all three) in the same run.
+// interpolation for all three) in the same run, in process and as whole
+// processes.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -81,6 +82,49 @@ const char kOpenmpt[] =
     "openmpt123 --batch --quiet --samplerate 48000 --no-float --filter 2 --repeat -1 --end-time %d --force -o '%s' '%s' "
     ">/dev/null 2>&1";
 const char kXmp[] = "xmp -q -f 48000 -i linear --loop -t %d -o '%s' '%s' >/dev/null 2>&1";
+
+// Whole processes, one after the other on the same file, each playing the
+// module to its end (262 s): "veltrane render-xm" and the two reference
+// players with linear interpolation. CPU seconds (user + system, so the
+// WAV writing counts for all three); < 0 if a program could not run.
+double WholeProcessSeconds(const std::string& command) {
+  const double start = ChildCpuSeconds();
+  const int status = std::system(command.c_str());
+  const double used = ChildCpuSeconds() - start;
+  return status == 0 ? used : -1.0;
+}
+
+void BM_WholeProcessAgainstReferencePlayers(benchmark::State& state) {
+  const std::string module = "/tmp/veltrane_bench_whole_" + std::to_string(getpid()) + ".xm";
+  const std::string wav = module + ".wav";
+  std::FILE* f = std::fopen(module.c_str(), "wb");
+  std::fwrite(Module().data(), 1, Module().size(), f);
+  std::fclose(f);
+  const std::string quiet = " >/dev/null 2>&1";
+  const std::string ours = std::string("'") + VELTRANE_BINARY + "' render-xm '" + module + "' '" + wav + "'" + quiet;
+  const std::string xmp = "xmp -q -f 48000 -i linear -o '" + wav + "' '" + module + "'" + quiet;
+  const std::string openmpt = "openmpt123 --batch --quiet --samplerate 48000 --no-float --filter 2 --force -o '" + wav +
+                              "' '" + module + "'" + quiet;
+  double oursSeconds = 0, xmpSeconds = 0, openmptSeconds = 0;
+  // Each counted once per run; a program that fails once counts as failed.
+  for (auto _ : state) {
+    const double o = WholeProcessSeconds(ours), x = WholeProcessSeconds(xmp), m = WholeProcessSeconds(openmpt);
+    oursSeconds = oursSeconds < 0 || o < 0 ? -1 : oursSeconds + o / double(state.max_iterations);
+    xmpSeconds = xmpSeconds < 0 || x < 0 ? -1 : xmpSeconds + x / double(state.max_iterations);
+    openmptSeconds = openmptSeconds < 0 || m < 0 ? -1 : openmptSeconds + m / double(state.max_iterations);
+  }
+  unlink(module.c_str());
+  unlink(wav.c_str());
+  constexpr double kSongSeconds = 262.4;  // the module to its end, as render-xm plays it
+  if (oursSeconds > 0) state.counters["ours_audio_s_per_cpu_s"] = kSongSeconds / oursSeconds;
+  if (xmpSeconds > 0) state.counters["xmp_audio_s_per_cpu_s"] = kSongSeconds / xmpSeconds;
+  if (openmptSeconds > 0) state.counters["openmpt123_audio_s_per_cpu_s"] = kSongSeconds / openmptSeconds;
+  const double fasterPeer = xmpSeconds > 0 && (openmptSeconds <= 0 || xmpSeconds < openmptSeconds) ? xmpSeconds
+                                                                                                   : openmptSeconds;
+  if (oursSeconds > 0 && fasterPeer > 0) state.counters["ours_over_faster_peer"] = fasterPeer / oursSeconds;
+  if (oursSeconds <= 0 || xmpSeconds <= 0 || openmptSeconds <= 0) state.SetLabel("a program did not run");
+}
+BENCHMARK(BM_WholeProcessAgainstReferencePlayers)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The mixer alone: one block of 1024 frames of the module, the song
 // restarted every 200 s (its end is silence).

@@ -28,6 +28,13 @@ void FreeDerivedArrays(Mesh& mesh) {
   MeshArray<Colour4>().swap(mesh.colours);
 }
 
+void ReleaseMeshArrays(Mesh& mesh) {
+  FreeDerivedArrays(mesh);
+  MeshArray<Point3>().swap(mesh.positions);
+  MeshArray<uint32_t>().swap(mesh.indices);
+  MeshArray<TexCoord>().swap(mesh.texCoords);
+}
+
 void ResizeMesh(Mesh& mesh, unsigned vertexCount, unsigned triangleCount) {
   mesh.vertexCount = vertexCount;
   mesh.triangleCount = triangleCount;

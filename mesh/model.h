@@ -111,6 +111,9 @@ struct Model {
 // zero, everything else undefined until computed (zeros in practice).
 void AllocateDerivedArrays(Mesh& mesh);
 void FreeDerivedArrays(Mesh& mesh);
+// Frees every array of the mesh, primary and derived, keeping V, T and the
+// buffer names: for a mesh that is only ever drawn from its buffers.
+void ReleaseMeshArrays(Mesh& mesh);
 
 // Sets V and T and sizes the primary arrays for them (contents undefined),
 // then re-creates the derived arrays.

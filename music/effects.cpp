@@ -363,6 +363,12 @@ void TickPanningSlide(EffectContext& e) {
   ch.changes |= kChangePanning;
 }
 
+// The channel volume is stored unclamped (its uses clamp it to 0..64).
+// Retriggers that keep doubling it (types E and F) would overflow after
+// some 30 steps, so a retriggered volume is held within +-2^24, far beyond
+// anything that could still slide back into the audible range.
+constexpr int32_t kRetriggerVolumeLimit = int32_t(1) << 24;
+
 // Volume change per retrigger, by type 1..15 (0 unused: no change).
 int32_t RetriggerVolume(int type, int32_t v) {
   switch (type) {
@@ -389,7 +395,8 @@ void TickRetrigger(EffectContext& e) {
   if (!ch.retriggerInterval || e.song.tick % ch.retriggerInterval != 0) return;
   ch.changes |= kChangeRetrigger;
   if (ch.retriggerType) {
-    ch.volume = RetriggerVolume(ch.retriggerType, ch.volume);
+    ch.volume = std::clamp(RetriggerVolume(ch.retriggerType, ch.volume), -kRetriggerVolumeLimit,
+                           kRetriggerVolumeLimit);
     ch.changes |= kChangeVolume;
   }
 }

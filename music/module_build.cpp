@@ -103,8 +103,9 @@ bool WalkInstruments(const Bytes& m, std::vector<FirstSample>* instruments, std:
 uint32_t SlotNoiseSeed(int slot) { return static_cast<uint32_t>(slot); }
 
 // Beyond this many threads the longest single render bounds the time, and
-// every thread holds its own buffers (up to 11 MB).
-constexpr int kDefaultFillThreads = 8;
+// every thread holds its own buffers (up to 11 MB): two keep the peak
+// memory of precalc, which ends with this, low.
+constexpr int kDefaultFillThreads = 2;
 
 void Report(const std::string& text) {
   std::fprintf(stderr, "veltrane: %s\n", text.c_str());

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "music/player.h"
 #include "music/sound_output_fx.h"
@@ -57,6 +58,9 @@ bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, S
     *error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
+  // Written in 1 MB pieces rather than one system call per 4 KB block.
+  std::vector<char> writeBuffer(size_t(1) << 20);
+  std::setvbuf(file, writeBuffer.data(), _IOFBF, writeBuffer.size());
   uint8_t header[kWavHeaderBytes];
   WavHeader(header, 0);
   bool ok = std::fwrite(header, sizeof header, 1, file) == 1;

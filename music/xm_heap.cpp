@@ -2,6 +2,7 @@
 // that gets a chunk of its own.
 #include "music/xm_heap.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -29,7 +30,9 @@ void* SongHeap::Allocate(size_t bytes) {
     used_ += rounded;
     return p;
   }
-  const size_t size = rounded > kChunkBytes / 4 ? rounded : kChunkBytes;
+  // A heap limited below one chunk (the fuzz target's) gets a chunk of the
+  // limit's size: the song cannot use more.
+  const size_t size = std::min(rounded > kChunkBytes / 4 ? rounded : kChunkBytes, limit_);
   void* raw = std::calloc(1, kHeaderBytes + size);
   if (!raw) return nullptr;
   Chunk* chunk = static_cast<Chunk*>(raw);

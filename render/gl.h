@@ -103,7 +103,23 @@
   X(PFNGLDRAWELEMENTSINSTANCEDARBPROC, DrawElementsInstancedARB)        \
   /* blending */                                                        \
   X(PFNGLBLENDEQUATIONPROC, BlendEquation)                              \
-  X(PFNGLBLENDCOLORPROC, BlendColor)
+  X(PFNGLBLENDCOLORPROC, BlendColor)                                    \
+  /* transform feedback and generic attributes (the loading object's    \
+     per-vertex bake, used only where the driver has them) */           \
+  X(PFNGLTRANSFORMFEEDBACKVARYINGSPROC, TransformFeedbackVaryings)      \
+  X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                            \
+  X(PFNGLBEGINTRANSFORMFEEDBACKPROC, BeginTransformFeedback)            \
+  X(PFNGLENDTRANSFORMFEEDBACKPROC, EndTransformFeedback)                \
+  X(PFNGLGENQUERIESARBPROC, GenQueriesARB)                              \
+  X(PFNGLDELETEQUERIESARBPROC, DeleteQueriesARB)                        \
+  X(PFNGLBEGINQUERYARBPROC, BeginQueryARB)                              \
+  X(PFNGLENDQUERYARBPROC, EndQueryARB)                                  \
+  X(PFNGLGETQUERYOBJECTUIVARBPROC, GetQueryObjectuivARB)                \
+  X(PFNGLBINDATTRIBLOCATIONARBPROC, BindAttribLocationARB)              \
+  X(PFNGLVERTEXATTRIBPOINTERARBPROC, VertexAttribPointerARB)            \
+  X(PFNGLENABLEVERTEXATTRIBARRAYARBPROC, EnableVertexAttribArrayARB)    \
+  X(PFNGLDISABLEVERTEXATTRIBARRAYARBPROC, DisableVertexAttribArrayARB)   \
+  X(PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC, MultiDrawElementsBaseVertex)
 
 struct GlEntryPoints {
 #define VT_DECLARE_ENTRY(type, name) type name = nullptr;

@@ -14,6 +14,7 @@
 #include "shell/capture.h"
 #include "shell/demo_loop.h"
 #include "shell/display.h"
+#include "shell/loading_object.h"
 #include "shell/loading_screen.h"
 #include "shell/precalc.h"
 #include "shell/scene_bench.h"
@@ -31,8 +32,10 @@ double MillisecondsSince(Clock::time_point start) {
 int RunBenchCommand(int argc, char** argv);
 const Command kBench = {
     "bench", "[--frames N] [--scenes]", "build all content headless and time each precalc stage and a few frames",
-    "Prints one line per precalc stage with its wall time, the total, the mean time of a\n"
-    "loading-screen frame and of an outro frame over N frames (default 10), then a reference\n"
+    "Prints one line per precalc stage with its wall time, the resident memory after it and\n"
+    "the peak so far, the total, the mean time of a\n"
+    "loading-screen frame and of an outro frame over N frames (default 10), the loading frame\n"
+    "with its object drawn by fixed-function lighting (the cost floor), then a reference\n"
     "frame (one letterboxed copy and the present) and, per scene, the median and 90th\n"
     "percentile of N frames spread across its window (default 20), all at 1280 x 720.\n"
     "  --scenes  only the reference and scene lines",
@@ -44,11 +47,29 @@ struct StageTimer {
   double total = 0.0;
 };
 
+// Resident and peak resident memory of the process, MB (0 where /proc is
+// missing). The software renderer's buffers, textures and targets live in
+// the process, so this is everything the content holds.
+void ResidentMegabytes(double* resident, double* peak) {
+  *resident = *peak = 0;
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return;
+  char line[256];
+  while (std::fgets(line, sizeof line, status)) {
+    double kb = 0;
+    if (std::sscanf(line, "VmRSS: %lf", &kb) == 1) *resident = kb / 1024;
+    if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) *peak = kb / 1024;
+  }
+  std::fclose(status);
+}
+
 void PrintStage(const PrecalcStep& step, void* user) {
   StageTimer& timer = *static_cast<StageTimer*>(user);
   const double ms = MillisecondsSince(timer.last);
   timer.total += ms;
-  std::printf("%-22s %9.1f ms\n", step.name, ms);
+  double resident, peak;
+  ResidentMegabytes(&resident, &peak);
+  std::printf("%-22s %9.1f ms %8.1f MB resident, peak %.1f MB\n", step.name, ms, resident, peak);
   std::fflush(stdout);
   timer.last = Clock::now();
 }
@@ -85,15 +106,29 @@ int RunBenchCommand(int argc, char** argv) {
   }
   StageTimer timer;
   BuildAllContent(PrintStage, &timer);
-  std::printf("%-22s %9.1f ms\n", "total", timer.total);
+  double resident, peak;
+  ResidentMegabytes(&resident, &peak);
+  std::printf("%-22s %9.1f ms %8.1f MB resident, peak %.1f MB\n", "total", timer.total, resident, peak);
 
   const double loading = MeanFrameMilliseconds(int(frames), [](int i) {
     DrawLoadingPicture(50 + i % 50);
     CrossFadeFromSnapshot(0.5f);
   });
   const double outro = MeanFrameMilliseconds(int(frames), [&](int i) { DrawLoadingOutroFrame(float(i) / frames); });
-  std::printf("%-22s %9.1f ms\n%-22s %9.1f ms\n", "loading frame", loading, "outro frame", outro);
+  // The same loading frames with the object's mesh drawn by fixed-function
+  // lighting: what the object costs at least.
+  SetLoadingObjectPath(LoadingObjectPath::FixedFunction);
+  const double fixedFunction = MeanFrameMilliseconds(int(frames), [](int i) {
+    DrawLoadingPicture(50 + i % 50);
+    CrossFadeFromSnapshot(0.5f);
+  });
+  SetLoadingObjectPath(LoadingObjectPath::Baked);
+  std::printf("%-22s %9.1f ms%s\n%-22s %9.1f ms\n%-22s %9.1f ms\n", "loading frame", loading,
+              LoadingObjectBaked() ? "" : " (drawn directly: no transform feedback)", "outro frame", outro,
+              "fixed-function frame", fixedFunction);
   PrintSceneBench(int(sceneFrames));
+  ResidentMegabytes(&resident, &peak);
+  std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "after the scenes", resident, peak);
   CloseDisplay();
   return 0;
 }
@@ -102,11 +137,14 @@ int RunBenchCommand(int argc, char** argv) {
 
 int RunLoadingCommand(int argc, char** argv);
 const Command kLoading = {
-    "loading", "P OUT.png [--fade X] [--outro] [--size WxH]", "render the loading screen at progress P headless",
+    "loading", "P OUT.png [--fade X] [--outro] [--direct] [--size WxH]",
+    "render the loading screen at progress P headless",
     "Builds the loading screen's content and writes the picture the window shows at progress P\n"
     "(0..100).\n"
     "  --fade X    the cross-fade towards that picture at X (0..1) from the black first snapshot\n"
     "  --outro     P is the outro's progress instead (0..100 percent of its 1.66 s)\n"
+    "  --direct    draw the loading object with its program's texture fetches per vertex, not\n"
+    "              from the per-vertex values computed at precalc\n"
     "  --size WxH  the window size (default 1280x720); the picture is letterboxed into it",
     RunLoadingCommand};
 const CommandRegistration kRegisterLoading{kLoading};
@@ -124,7 +162,7 @@ void BuildLoadingContent() {
 int RunLoadingCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
-  if (!ParseArguments(kLoading, argc, argv, {"--outro"}, {"--fade", "--size"}, 2, 2, &args, &exitCode))
+  if (!ParseArguments(kLoading, argc, argv, {"--outro", "--direct"}, {"--fade", "--size"}, 2, 2, &args, &exitCode))
     return exitCode;
   long percent = 0;
   if (!ParseInteger(args.positional[0], &percent) || percent < 0 || percent > 100)
@@ -137,7 +175,9 @@ int RunLoadingCommand(int argc, char** argv) {
     return CommandLineError(kLoading, "--size needs WxH, for instance 1280x720");
   if (!OpenContentDisplay("loading", width, height)) return 1;
 
+  KeepLoadingObjectSource(args.Has("--direct"));
   BuildLoadingContent();
+  if (args.Has("--direct")) SetLoadingObjectPath(LoadingObjectPath::Direct);
   if (args.Has("--outro")) {
     DrawLoadingOutroFrame(float(percent / 100.0));
   } else {

@@ -2,8 +2,6 @@
 #include "shell/loading_screen.h"
 
 #include "core/settings.h"
-#include "mesh/models.h"
-#include "mesh/vertex_buffers.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "render/gl.h"
@@ -15,13 +13,11 @@
 #include "render/state.h"
 #include "render/targets.h"
 #include "shell/demo_loop.h"
+#include "shell/loading_object.h"
 
 namespace {
 
-// Texture slots of the loading picture.
-constexpr int kColourRampSlot = 16;  // WarmNoiseTexture
-constexpr int kRingSlot = 43;        // LoaderRingTexture: the height map
-constexpr int kRingNormalSlot = 44;  // LoaderRingNormalTexture
+// Texture slots of the loading picture besides the object's.
 constexpr int kDiscSlot = 53;        // LoaderDiscTexture, halo in 54
 constexpr int kWordSlot = 57;        // WordTexture, halo in 58
 
@@ -30,24 +26,12 @@ constexpr double kOutroSpeed = 0.008;  // outro progress per frame step
 
 // Draws the loading object into SceneTarget under the current modelview.
 // The outro leaves "alfa" as the progress points set it.
+// The object into SceneTarget, drawn as loading_object.h describes.
 void DrawLoadingObject(bool setAlfa) {
   BindTarget(SceneTarget);
   ClearColour(0.0f);
   ClearDepth();
-  UseProgram(TriplanarDisplaceProgram);
-  SetUniform1i(TriplanarDisplaceProgram, "BumpSampler", 1);
-  SetUniform1i(TriplanarDisplaceProgram, "ColorSampler", 2);
-  SetUniform1f(TriplanarDisplaceProgram, "uvel", 30.0f);
-  if (setAlfa) SetUniform1f(TriplanarDisplaceProgram, "alfa", 0.0f);
-  BindTextureUnit(GL_TEXTURE2_ARB, kColourRampSlot);
-  BindTextureUnit(GL_TEXTURE1_ARB, kRingNormalSlot);
-  BindTextureUnit(GL_TEXTURE0_ARB, kRingSlot);
-  SetUniform1f(TriplanarDisplaceProgram, "tex_scale", 3.0f);
-  DrawModel(LoaderBlobModel, AllMeshes, 0, kPositions | kNormals);
-  BindTextureUnit(GL_TEXTURE2_ARB, 0);
-  BindTextureUnit(GL_TEXTURE1_ARB, 0);
-  BindTextureUnit(GL_TEXTURE0_ARB, 0);
-  UseNoProgram(TriplanarDisplaceProgram);
+  DrawLoadingObjectMeshes(setAlfa);
   glColor3f(1.0f, 1.0f, 1.0f);
   UnbindTarget(SceneTarget);
 }

@@ -13,8 +13,11 @@
 #include "render/targets.h"
 #include "render/texture_names.h"
 #include "scenes/toolkit.h"
+#include "shell/loading_object.h"
 #include "shell/loading_screen.h"
 #include "texgen/upload.h"
+
+#include <malloc.h>
 
 #include <iterator>
 #include <vector>
@@ -54,7 +57,8 @@ const PrecalcStep kContentSteps[] = {
     {"loading targets",      LoadingTargets,          0},
     {"loading textures",     LoadingTextures,         0},
     {"loading programs",     LoadingPrograms,         0},
-    {"loader",               BuildLoaderModel,        1},
+    {"loader",               BuildLoaderModel,        0},
+    {"loader bake",          BakeLoadingObjectStep,   1},
     {"small targets",        CreateSmallTargets,      0},
     {"scene textures",       SceneTextures,           5},
     {"lettering textures",   LetteringTextures,       10},
@@ -63,7 +67,25 @@ const PrecalcStep kContentSteps[] = {
     {"quad batches",         CreateSceneBatches,      0},
     // ... then the scene-model builders with their own progress points ...
 };
-const PrecalcStep kModuleStep = {"module", BuildModule, 0};  // the bar stays at 100
+// The scenes draw every model from its buffers, so once all are built the
+// copies in memory of meshes drawn from uploaded positions and indices go
+// (the scene data the builders made for the scenes is not in the meshes).
+// The model commands build without this step and keep them.
+void ReleaseUploadedArrays() {
+  for (int i = 0; i < kModelCount; ++i)
+    for (Mesh& mesh : kModelTable[i].model->meshes)
+      if (mesh.positionBuffer && mesh.indexBuffer) ReleaseMeshArrays(mesh);
+  malloc_trim(0);
+}
+const PrecalcStep kReleaseStep = {"release arrays", ReleaseUploadedArrays, 0};
+
+// The synthesizer threads' buffers go back to the system rather than
+// staying in the allocator's free lists for the rest of the show.
+void ModuleStep() {
+  BuildModule();
+  malloc_trim(0);
+}
+const PrecalcStep kModuleStep = {"module", ModuleStep, 0};  // the bar stays at 100
 
 std::vector<PrecalcStep> MakeSteps() {
   std::vector<PrecalcStep> steps(std::begin(kContentSteps), std::end(kContentSteps));
@@ -71,6 +93,7 @@ std::vector<PrecalcStep> MakeSteps() {
   for (int i = 0; i < kModelBuilderCount; ++i)
     if (kModelBuilders[i].build != BuildLoaderModel)
       steps.push_back({kModelBuilders[i].name, kModelBuilders[i].build, kModelBuilders[i].progress});
+  steps.push_back(kReleaseStep);
   steps.push_back(kModuleStep);
   return steps;
 }

@@ -199,20 +199,3 @@ void DrawCarSilhouette(bool follow) {
   }
   if (follow) glColor3f(1.0f, 1.0f, 1.0f);
 }
-
-// --- Projector matrices ---
-
-void LoadLightViewTextureMatrix() {
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glTranslatef(0.5f, 0.5f, 0.5f);
-  glScalef(0.5f, 0.5f, 0.5f);
-  glMultMatrixf(lightMatrices[0].projection);
-  glMultMatrixf(lightMatrices[0].modelview);
-  glMatrixMode(GL_MODELVIEW);
-}
-
-void ReadLightViewMatrices() {
-  glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrices[0].modelview);
-  glGetFloatv(GL_PROJECTION_MATRIX, lightMatrices[0].projection);
-}

@@ -45,10 +45,3 @@ void DrawCar();
 // the modelview selected.
 void DrawCarSilhouette(bool follow);
 
-// The active unit's texture matrix (unit 0 in both car scenes) = bias
-// (translate 0.5, scale 0.5) x light-view projection x light-view modelview
-// (the first pair of light matrices), so a vertex in world space lands at
-// its projector texture coordinates. Leaves the modelview selected.
-void LoadLightViewTextureMatrix();
-// Reads the current modelview and projection into that pair.
-void ReadLightViewMatrices();

@@ -108,26 +108,11 @@ void CaptureRoomCube(const Point3& eye, const Point3& target) {
   });
 }
 
-void ReadBackLightMatrices(LightMatrices& matrices) {
-  glGetFloatv(GL_MODELVIEW_MATRIX, matrices.modelview);
-  glGetFloatv(GL_PROJECTION_MATRIX, matrices.projection);
-}
-
 void CaptureWindowProjector() {
   SetSceneProjection(45.0f, 100.0f);
   ResetModelview();
   LookAt({0.0f, 7.0f, -26.0f}, {0.0f, 3.0f, 0.0f});
   ReadBackLightMatrices(lightMatrices[kLightViewMatrices]);
-}
-
-void LoadLightTextureMatrix(const LightMatrices& matrices) {
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glTranslatef(0.5f, 0.5f, 0.5f);
-  glScalef(0.5f, 0.5f, 0.5f);
-  glMultMatrixf(matrices.projection);
-  glMultMatrixf(matrices.modelview);
-  glMatrixMode(GL_MODELVIEW);
 }
 
 // --- Window light and glow ---

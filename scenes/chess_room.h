@@ -59,12 +59,6 @@ void CaptureRoomCube(const Point3& eye, const Point3& target);
 void CaptureWindowProjector();
 constexpr int kLightViewMatrices = 0;  // index into lightMatrices
 
-// The current modelview and projection into `matrices`.
-void ReadBackLightMatrices(LightMatrices& matrices);
-// Texture unit 0's matrix (unit 0 must be active) = translate (0.5) x scale
-// (0.5) x projection x modelview of `matrices`: object-space vertices to
-// the light's projective texture coordinates. Leaves the modelview selected.
-void LoadLightTextureMatrix(const LightMatrices& matrices);
 
 // Multiplies the floor and walls by the window picture thrown by the
 // projector (under the scene camera's modelview and this frame's light-view

@@ -239,11 +239,7 @@ void DrawShadowFromAbove(int shot) {
 // projection x light modelview.
 void LoadShadowTextureMatrix() {
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
-  ResetTextureMatrix();
-  glTranslatef(0.5f, 0.5f, 0.5f);
-  glScalef(0.5f, 0.5f, 0.5f);
-  glMultMatrixf(lightMatrices[0].projection);
-  glMultMatrixf(lightMatrices[0].modelview);
+  LoadLightTextureMatrix(lightMatrices[0]);
 }
 
 // The tinted lattice ground under the blurred shadow. Leaves the program

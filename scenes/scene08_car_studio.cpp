@@ -171,7 +171,7 @@ void ProjectOntoCar() {
   BindTextureUnit(GL_TEXTURE2_ARB, kShadowDepthSlot);
   SetUniform1i(projector, "ShadowMap", 2);
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
-  LoadLightViewTextureMatrix();
+  LoadLightTextureMatrix(lightMatrices[0]);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ZERO, GL_SRC_COLOR);
   PushModelview();
@@ -216,7 +216,7 @@ void SetUpProjector() {
   SetProjection(1024.0f, 512.0f, 12.0f, 5.0f);
   ResetModelview();
   LookAt(kProjectorEye, kProjectorTarget);
-  ReadLightViewMatrices();
+  ReadBackLightMatrices(lightMatrices[0]);
 }
 
 void DrawShadowDepth() {

@@ -295,7 +295,7 @@ void SetUpTopProjector() {
   SetSceneProjection(45.0f, 1000.0f);
   ResetModelview();
   LookAt({float(double(p.x) + 0.001), float(double(p.y) + 0.15), p.z}, p);
-  ReadLightViewMatrices();
+  ReadBackLightMatrices(lightMatrices[0]);
 }
 
 // The silhouette from above, dark grey on white, blurred into slot 65.
@@ -319,7 +319,7 @@ void LookThroughCamera() { LookAt(cameraEye, cameraTarget); }
 
 void DrawMainView() {
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
-  LoadLightViewTextureMatrix();
+  LoadLightTextureMatrix(lightMatrices[0]);
   ResetModelview();
   LookThroughCamera();
 

@@ -192,8 +192,7 @@ void SetLightCamera(const Point3& eye, const Point3& target) {
   SetSceneProjection(45.0f, 100.0f);
   ResetModelview();
   LookAt(eye, target);
-  glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrices[0].modelview);
-  glGetFloatv(GL_PROJECTION_MATRIX, lightMatrices[0].projection);
+  ReadBackLightMatrices(lightMatrices[0]);
 }
 
 void RenderShadowSilhouettes(bool figureCasts) {
@@ -229,13 +228,7 @@ void ProjectShadowsOntoFloor() {
   SetUniform3f(ProjectorProgram, "color", 1.0f, 1.0f, 1.0f);
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
 
-  glMatrixMode(GL_TEXTURE);
-  glLoadIdentity();
-  glTranslatef(0.5f, 0.5f, 0.5f);
-  glScalef(0.5f, 0.5f, 0.5f);
-  glMultMatrixf(lightMatrices[0].projection);
-  glMultMatrixf(lightMatrices[0].modelview);
-  glMatrixMode(GL_MODELVIEW);
+  LoadLightTextureMatrix(lightMatrices[0]);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);

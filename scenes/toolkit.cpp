@@ -164,6 +164,23 @@ void SetLightPoint(float x, float y, float z) {
 
 Point3 LightPoint() { return lightBatch.eyeCentres.empty() ? Point3{0, 0, 0} : lightBatch.eyeCentres[0]; }
 
+// --- Light and projector views ---
+
+void ReadBackLightMatrices(LightMatrices& matrices) {
+  glGetFloatv(GL_MODELVIEW_MATRIX, matrices.modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, matrices.projection);
+}
+
+void LoadLightTextureMatrix(const LightMatrices& matrices) {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glTranslatef(0.5f, 0.5f, 0.5f);
+  glScalef(0.5f, 0.5f, 0.5f);
+  glMultMatrixf(matrices.projection);
+  glMultMatrixf(matrices.modelview);
+  glMatrixMode(GL_MODELVIEW);
+}
+
 // --- View ---
 
 void LookAt(const Point3& eye, const Point3& target) {

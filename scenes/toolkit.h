@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "core/display_state.h"
 #include "mesh/particles.h"
 #include "render/camera.h"
 #include "render/matrix.h"
@@ -83,6 +84,16 @@ void CutFlash(float c);
 // that reads it sets it first, so no frame depends on an earlier one's.
 void SetLightPoint(float x, float y, float z);
 Point3 LightPoint();
+
+// --- Light and projector views ---
+
+// The current modelview and projection into `matrices` (a light's or a
+// projector's camera, read back once per frame).
+void ReadBackLightMatrices(LightMatrices& matrices);
+// Texture unit 0's matrix (unit 0 must be active) = translate (0.5) x scale
+// (0.5) x projection x modelview of `matrices`: object-space vertices to the
+// light's projective texture coordinates. Leaves the modelview selected.
+void LoadLightTextureMatrix(const LightMatrices& matrices);
 
 // --- View ---
 

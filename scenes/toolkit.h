@@ -1,5 +1,7 @@
 // Elements several scenes share: the live cube capture, the blur into the
-// 512 x 512 pair, the cut flash and the light point.
+// 512 x 512 pair, the cut flash and the light point, and the small view
+// helpers around them (light and projector matrices, the look-at, camera
+// shot tables).
 #pragma once
 
 #include <type_traits>

@@ -153,10 +153,5 @@ void AddWindowGlow() {
   Blur2D(kBlurYSlot, false, 1.5f, 1.5f);
   Blur2D(kBlurYSlot, false, 0.4f, 0.4f);
 
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  BindTarget(PostTarget);
-  DrawScreenQuad(kBlurYSlot, 1.0f, 1.0f);
-  UnbindTarget();
-  glDisable(GL_BLEND);
+  AddOntoPostTarget(kBlurYSlot);
 }

@@ -270,12 +270,7 @@ void AddBackdropGlow() {
   Blur2D(kSceneSlot, true, 2.9f, 2.9f);
   Blur2D(kBlurYSlot, false, 1.9f, 1.9f);
   Blur2D(kBlurYSlot, false, 0.9f, 0.9f);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  BindTarget(PostTarget);
-  DrawScreenQuad(kBlurYSlot, 1.0f, 1.0f);
-  UnbindTarget();
-  glDisable(GL_BLEND);
+  AddOntoPostTarget(kBlurYSlot);
 }
 
 // PostTarget through the wave program back into SceneTarget: bands moving

@@ -289,12 +289,7 @@ void DrawFloorGlow() {
   glDisable(GL_BLEND);
   Blur2D(kBlurYSlot, false, 0.1f, 0.4f);
 
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  BindTarget(PostTarget);
-  DrawScreenQuad(kBlurYSlot, 1.0f, 1.0f);
-  UnbindTarget();
-  glDisable(GL_BLEND);
+  AddOntoPostTarget(kBlurYSlot);
 }
 
 // Colour split flickering fast over the scene's last half unit.

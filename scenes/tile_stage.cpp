@@ -283,10 +283,5 @@ void AddSpriteGlow() {
     UnbindTarget();
   }
 
-  BindTarget(PostTarget);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE);
-  DrawScreenQuad(kGlow128Slot, 1.0f, 1.0f);
-  glDisable(GL_BLEND);
-  UnbindTarget();
+  AddOntoPostTarget(kGlow128Slot);
 }

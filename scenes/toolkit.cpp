@@ -142,6 +142,15 @@ void BlurShadowTarget(float horizontal, float vertical) {
   BlurIntoSmallTargets(kShadowColourSlot, horizontal, vertical);
 }
 
+void AddOntoPostTarget(int slot) {
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  BindTarget(PostTarget);
+  DrawScreenQuad(slot, 1.0f, 1.0f);
+  UnbindTarget();
+  glDisable(GL_BLEND);
+}
+
 // --- Cut flash ---
 
 float CutFlashLevel(float c, float t) {

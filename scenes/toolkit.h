@@ -65,6 +65,10 @@ void BlurIntoSmallTargets(int slot, float horizontal, float vertical);
 // The same on ShadowTarget's colour (slot 82).
 void BlurShadowTarget(float horizontal, float vertical);
 constexpr int kSmallBlurSlot = 65;
+
+// Adds slot over the whole of PostTarget (blending one, one), as the glows
+// do after their blurs; ends on the window with blending off.
+void AddOntoPostTarget(int slot);
 constexpr int kShadowColourSlot = 82;
 
 // --- Cut flash ---

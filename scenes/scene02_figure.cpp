@@ -183,8 +183,7 @@ float CutFadeLevel() {
 
 WaveTerms ComputeWaveTerms(float t) {
   const double u = RampUp(kWaveLo, kWaveHi);
-  double w = double(long(double(t) * 3000.0) % 1000) * double(0.01f);
-  if (w > 1.0) w = 0.0;
+  const double w = FastFlicker(t);
   return {float(u * w), t, float(double(kGhostLevel) * u)};
 }
 

@@ -260,13 +260,6 @@ constexpr float kRollDegrees = 220.0f;
 // The wave distortion scene 2 ends with dies away over the first half unit.
 constexpr float kWaveStart = 49.3293f, kWaveEnd = 49.8293f;
 
-// Scene 2's flicker: ((integer part of 3000 t) mod 1000) x 0.01, replaced by
-// 0 above 1, so it is on during the first tenth of every third of a unit.
-double WaveFlicker(float t) {
-  const double w = double(static_cast<long long>(double(t) * 3000.0) % 1000) * double(0.01f);
-  return w > 1.0 ? 0.0 : w;
-}
-
 // Flashes: window (lo, hi], level, ramp and its window.
 struct Flash {
   float lo, hi, level;
@@ -513,7 +506,7 @@ void DrawGlassBalls() {
   // Present through the wave distortion, dying away over the first half
   // unit with scene 2's flicker.
   const float u = frame.wave;
-  const double w = WaveFlicker(t);
+  const double w = FastFlicker(t);
   UseProgram(WaveDistortProgram);
   BindTextureUnit(GL_TEXTURE2_ARB, kGrainSlot);
   SetUniform1i(WaveDistortProgram, "Sampler2", 2);

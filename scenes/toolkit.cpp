@@ -164,6 +164,13 @@ void CutFlash(float c) {
   FadeAdd(float(double(kCutFlashLevel) * RampDown(c, c + kCutFlashLength)));
 }
 
+// --- Wave distortion ---
+
+double FastFlicker(float t) {
+  const double w = double(static_cast<long long>(double(t) * 3000.0) % 1000) * double(0.01f);
+  return w > 1.0 ? 0.0 : w;
+}
+
 // --- Light point ---
 
 void SetLightPoint(float x, float y, float z) {

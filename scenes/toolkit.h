@@ -82,6 +82,13 @@ float CutFlashLevel(float c, float t);
 // (after the frame is presented); nothing outside it.
 void CutFlash(float c);
 
+// --- Wave distortion ---
+
+// The wave distortion's fast flicker of the figure and glass-balls scenes:
+// ((integer part of 3000 t) mod 1000) x 0.01, replaced by 0 above 1, so it
+// is on during the first tenth of every third of a unit.
+double FastFlicker(float t);
+
 // --- Light point ---
 
 // The light batch's centre becomes (x, y, z) and is moved into eye space

@@ -3,10 +3,6 @@
 // with a WAV. The clock is the grid's, never the wall clock, so a capture
 // is the same every time, and its frame k is what "frame" draws at that
 // grid time.
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/image_file.h"
+#include "platform/interrupt.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
 #include "shell/capture.h"
@@ -42,40 +39,27 @@ constexpr double kDefaultFps = 60.0;
 constexpr double kLineIntervalSeconds = 5.0;  // progress lines when stderr is not a terminal
 constexpr uint32_t kSkipMillis = 1000000;     // ends the loading screen's timing loops at once
 
+#ifdef _WIN32
+constexpr const char* kFfmpegMissing =
+    "capture needs ffmpeg to encode the video: put ffmpeg.exe on the PATH or beside veltrane.exe (or capture PNG "
+    "pictures into a directory instead)";
+#else
+constexpr const char* kFfmpegMissing =
+    "ffmpeg is not installed; it encodes the video (install the package ffmpeg, or capture PNG pictures into a "
+    "directory instead)";
+#endif
+
 CaptureFrameObserver frameObserver = nullptr;
 void* frameObserverUser = nullptr;
 
-// --- Interruption ---
-
-volatile sig_atomic_t interruptSignal = 0;
-
-void OnInterrupt(int signo) { interruptSignal = signo; }
-
-// SIGINT and SIGTERM only raise the flag while a capture runs; a write to
-// an ffmpeg that has gone fails with EPIPE instead of ending the process.
-class InterruptHandlers {
- public:
-  InterruptHandlers() {
-    interruptSignal = 0;
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &oldPipe_);
-  }
-  ~InterruptHandlers() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-    sigaction(SIGPIPE, &oldPipe_, nullptr);
-  }
-
- private:
-  struct sigaction oldInt_ = {}, oldTerm_ = {}, oldPipe_ = {};
-};
+// Puts a finished file in place of the one it replaces, as one step (also on
+// Windows, whose C library's rename refuses to replace).
+bool RenameOver(const std::string& from, const std::string& to, std::string* error) {
+  std::error_code code;
+  std::filesystem::rename(from, to, code);
+  if (code) *error = "cannot rename " + from + ": " + code.message();
+  return !code;
+}
 
 // --- Progress on stderr ---
 
@@ -87,7 +71,7 @@ class Progress {
     done_ = 0;
     printed_ = -1;
     start_ = lastLine_ = Clock::now();
-    terminal_ = isatty(STDERR_FILENO) == 1;
+    terminal_ = StderrIsTerminal();
   }
   void Frame() {
     ++done_;
@@ -219,7 +203,7 @@ struct Capture {
     std::lock_guard<std::mutex> lock(mutex_);
     return failed_;
   }
-  bool Stopped() { return Failed() || interruptSignal != 0; }
+  bool Stopped() { return Failed() || InterruptSignal() != 0; }
   std::string Error() {
     std::lock_guard<std::mutex> lock(mutex_);
     return error_;
@@ -301,8 +285,7 @@ struct Capture {
       std::remove(part.c_str());
       return false;
     }
-    if (std::rename(part.c_str(), PicturePath(index, false).c_str()) != 0) {
-      *error = "cannot rename " + part + ": " + std::strerror(errno);
+    if (!RenameOver(part, PicturePath(index, false), error)) {
       std::remove(part.c_str());
       return false;
     }
@@ -434,15 +417,14 @@ bool FinishOutput(Capture& c, std::string* error) {
   if (c.output.kind == OutputKind::Pictures) {
     const std::string wav = (std::filesystem::path(c.output.path) / "soundtrack.wav").string();
     const std::string part = wav + ".part";
-    const bool ok = WriteSoundtrack(c, part, error) && std::rename(part.c_str(), wav.c_str()) == 0;
+    const bool ok = WriteSoundtrack(c, part, error) && RenameOver(part, wav, error);
     if (!ok) RemoveFile(part);
     return ok;
   }
   bool ok = c.encoder.Finish(error);
   ok = ok && WriteSoundtrack(c, c.wavPart, error);
   ok = ok && MuxVideo(c.ffmpeg, c.output.video, c.picturePart, c.wavPart, c.outPart, error);
-  if (ok && std::rename(c.outPart.c_str(), c.output.path.c_str()) != 0) {
-    *error = "cannot rename " + c.outPart + ": " + std::strerror(errno);
+  if (ok && !RenameOver(c.outPart, c.output.path, error)) {
     ok = false;
   }
   RemoveFile(c.picturePart);
@@ -524,8 +506,7 @@ int RunCaptureCommand(int argc, char** argv) {
   if (c.output.kind == OutputKind::Video) {
     c.ffmpeg = FindProgram("ffmpeg");
     if (c.ffmpeg.empty())
-      return Fail("ffmpeg is not installed; it encodes the video (install the package ffmpeg, or capture PNG "
-                  "pictures into a directory instead)");
+      return Fail(kFfmpegMissing);
     if (c.width % 2 || c.height % 2) return CommandLineError(kCapture, "a video needs an even --size (4:2:0 colour)");
   }
   if (!PrepareOutput(c, &error)) return Fail(error);
@@ -536,7 +517,7 @@ int RunCaptureCommand(int argc, char** argv) {
   }
   demoSettings = DemoSettings{};
   demoSettings.soundPostFx = c.soundFx;
-  InterruptHandlers handlers;
+  InterruptCatcher interrupts;
   if (c.output.kind == OutputKind::Video &&
       !c.encoder.Start(c.ffmpeg, c.output.video, c.picturePart, c.width, c.height, fps, &error)) {
     CloseDisplay();
@@ -552,7 +533,7 @@ int RunCaptureCommand(int argc, char** argv) {
   c.StopWriter();
   CloseDisplay();
 
-  const int signal = interruptSignal;
+  const int signal = InterruptSignal();
   if (signal != 0 && c.written == 0) {
     std::string ignored;
     c.encoder.Finish(&ignored);

@@ -1,0 +1,20 @@
+// Interrupts of a long command (Ctrl-C, a termination request): while an
+// InterruptCatcher lives they only raise a flag that the command polls, so
+// that it can finish what it has written; and a write into a pipe whose
+// reader has gone fails instead of ending the process.
+#pragma once
+
+class InterruptCatcher {
+ public:
+  InterruptCatcher();  // clears the flag
+  ~InterruptCatcher();
+  InterruptCatcher(const InterruptCatcher&) = delete;
+  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+};
+
+// 0, or the number of the signal caught (SIGINT 2, SIGTERM 15); the command
+// exits with 128 plus it, as a shell reports such an ending.
+int InterruptSignal();
+
+// True when standard error is a terminal (progress drawn in place).
+bool StderrIsTerminal();

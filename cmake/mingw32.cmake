@@ -24,9 +24,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# Test programs run under wine.
-find_program(VELTRANE_WINE wine)
-if(VELTRANE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VELTRANE_WINE})
-endif()

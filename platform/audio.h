@@ -43,6 +43,8 @@ struct SoundBuffer {
   // SetDeviceEffects, on the stopped buffer, takes the place of a processor.
   virtual bool HasDeviceEffects() const { return false; }
   virtual bool SetDeviceEffects(const DeviceEffectSettings&) { return false; }
+  // What the device's effects run with now (false when it has none).
+  virtual bool GetDeviceEffects(DeviceEffectSettings*) { return false; }
   // True for the clock-driven buffer that nobody hears.
   virtual bool Silent() const = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <dsound.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/audio.h"
@@ -98,7 +99,9 @@ class DirectSoundStream final : public SoundBuffer {
 
   // Clears the chain, then sets it three times, each call replacing the
   // last: the equaliser alone, compressor and equaliser, then reverb,
-  // compressor and equaliser. The parameters follow, effect by effect.
+  // compressor and equaliser. The parameters follow, effect by effect. An
+  // effect that takes no settings at all (wine's compressor and reverb say
+  // "not implemented") runs with its own, and that is said once on stderr.
   bool SetDeviceEffects(const DeviceEffectSettings& s) override {
     buffer_->SetFX(0, nullptr, nullptr);
     CoInitialize(nullptr);  // SetFX needs COM on this thread
@@ -113,37 +116,67 @@ class DirectSoundStream final : public SoundBuffer {
       DWORD results[3] = {};
       if (FAILED(buffer_->SetFX(3 - first, chain + first, results))) return false;
     }
+    const DSFXCompressor compression = {s.compressorGainDb,      s.compressorAttackMs, s.compressorReleaseMs,
+                                        s.compressorThresholdDb, s.compressorRatio,    s.compressorPredelayMs};
+    const DSFXWavesReverb reverberation = {s.reverbInputGainDb, s.reverbMixDb, s.reverbTimeMs,
+                                           s.reverbHighFreqRtRatio};
+    const DSFXParamEq band = {s.equaliserCentreHz, s.equaliserBandwidthSemitones, s.equaliserGainDb};
+    return SetParameters<IDirectSoundFXCompressor8>(GUID_DSFX_STANDARD_COMPRESSOR, IID_IDirectSoundFXCompressor8,
+                                                    compression, "compressor") &&
+           SetParameters<IDirectSoundFXWavesReverb8>(GUID_DSFX_WAVES_REVERB, IID_IDirectSoundFXWavesReverb8,
+                                                     reverberation, "reverb") &&
+           SetParameters<IDirectSoundFXParamEq8>(GUID_DSFX_STANDARD_PARAMEQ, IID_IDirectSoundFXParamEq8, band,
+                                                 "equaliser");
+  }
 
-    IDirectSoundFXCompressor8* compressor = nullptr;
-    if (FAILED(buffer_->GetObjectInPath(GUID_DSFX_STANDARD_COMPRESSOR, 0, IID_IDirectSoundFXCompressor8,
-                                        reinterpret_cast<void**>(&compressor))))
-      return false;
-    DSFXCompressor compression = {s.compressorGainDb,     s.compressorAttackMs, s.compressorReleaseMs,
-                                  s.compressorThresholdDb, s.compressorRatio,    s.compressorPredelayMs};
-    const bool compressorSet = SUCCEEDED(compressor->SetAllParameters(&compression));
-    compressor->Release();
-    if (!compressorSet) return false;
-
-    IDirectSoundFXWavesReverb8* reverb = nullptr;
-    if (FAILED(buffer_->GetObjectInPath(GUID_DSFX_WAVES_REVERB, 0, IID_IDirectSoundFXWavesReverb8,
-                                        reinterpret_cast<void**>(&reverb))))
-      return false;
-    DSFXWavesReverb reverberation = {s.reverbInputGainDb, s.reverbMixDb, s.reverbTimeMs, s.reverbHighFreqRtRatio};
-    const bool reverbSet = SUCCEEDED(reverb->SetAllParameters(&reverberation));
-    reverb->Release();
-    if (!reverbSet) return false;
-
-    IDirectSoundFXParamEq8* equaliser = nullptr;
-    if (FAILED(buffer_->GetObjectInPath(GUID_DSFX_STANDARD_PARAMEQ, 0, IID_IDirectSoundFXParamEq8,
-                                        reinterpret_cast<void**>(&equaliser))))
-      return false;
-    DSFXParamEq band = {s.equaliserCentreHz, s.equaliserBandwidthSemitones, s.equaliserGainDb};
-    const bool equaliserSet = SUCCEEDED(equaliser->SetAllParameters(&band));
-    equaliser->Release();
-    return equaliserSet;
+  // The settings each effect reports; NaN for one that does not say.
+  bool GetDeviceEffects(DeviceEffectSettings* s) override {
+    DSFXCompressor compression;
+    DSFXWavesReverb reverberation;
+    DSFXParamEq band;
+    const bool compressor = GetParameters<IDirectSoundFXCompressor8>(GUID_DSFX_STANDARD_COMPRESSOR,
+                                                                     IID_IDirectSoundFXCompressor8, &compression);
+    const bool reverb =
+        GetParameters<IDirectSoundFXWavesReverb8>(GUID_DSFX_WAVES_REVERB, IID_IDirectSoundFXWavesReverb8, &reverberation);
+    const bool equaliser =
+        GetParameters<IDirectSoundFXParamEq8>(GUID_DSFX_STANDARD_PARAMEQ, IID_IDirectSoundFXParamEq8, &band);
+    const float none = NAN;
+    if (!compressor) compression = {none, none, none, none, none, none};
+    if (!reverb) reverberation = {none, none, none, none};
+    if (!equaliser) band = {none, none, none};
+    *s = {reverberation.fInGain,    reverberation.fReverbMix, reverberation.fReverbTime,
+          reverberation.fHighFreqRTRatio, compression.fGain,  compression.fAttack,
+          compression.fRelease,     compression.fThreshold,   compression.fRatio,
+          compression.fPredelay,    band.fCenter,             band.fBandwidth,
+          band.fGain};
+    return compressor || reverb || equaliser;
   }
 
  private:
+  template <typename Interface, typename Parameters>
+  bool SetParameters(REFGUID effect, REFIID parameterInterface, const Parameters& parameters, const char* name) {
+    Interface* object = nullptr;
+    if (FAILED(buffer_->GetObjectInPath(effect, 0, parameterInterface, reinterpret_cast<void**>(&object))))
+      return false;
+    const HRESULT hr = object->SetAllParameters(&parameters);
+    object->Release();
+    if (hr == E_NOTIMPL) {
+      std::fprintf(stderr, "veltrane: this DirectSound's %s takes no settings; it runs with its own\n", name);
+      return true;
+    }
+    return SUCCEEDED(hr);
+  }
+
+  template <typename Interface, typename Parameters>
+  bool GetParameters(REFGUID effect, REFIID parameterInterface, Parameters* parameters) {
+    Interface* object = nullptr;
+    if (FAILED(buffer_->GetObjectInPath(effect, 0, parameterInterface, reinterpret_cast<void**>(&object))))
+      return false;
+    const bool ok = SUCCEEDED(object->GetAllParameters(parameters));
+    object->Release();
+    return ok;
+  }
+
   static bool Fail(const char* call, HRESULT hr, std::string* error) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));

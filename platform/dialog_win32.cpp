@@ -82,7 +82,10 @@ ShownDialog* shown = nullptr;
 DialogAutomation automation = nullptr;
 void* automationUser = nullptr;
 
-constexpr UINT kRunAutomation = WM_APP + 1;
+// The automation runs from a timer: timer messages come only when the queue
+// is empty, and the dialog manager shows a dialog (whose template lacks
+// WS_VISIBLE) the first time its queue is empty.
+constexpr UINT_PTR kAutomationTimer = 1;
 
 HWND Control(int id) { return shown && shown->window ? GetDlgItem(shown->window, id) : nullptr; }
 
@@ -91,13 +94,15 @@ INT_PTR CALLBACK DialogWindowProcedure(HWND window, UINT message, WPARAM wParam,
   switch (message) {
     case WM_INITDIALOG:
       shown->window = window;
-      if (automation) PostMessageA(window, kRunAutomation, 0, 0);
+      if (automation) SetTimer(window, kAutomationTimer, 10, nullptr);
       return shown->procedure(DialogMessage::Init, 0) ? TRUE : FALSE;
     case WM_COMMAND:
       return shown->procedure(DialogMessage::Command, LOWORD(wParam)) ? TRUE : FALSE;
     case WM_DESTROY:
       return shown->procedure(DialogMessage::Destroy, 0) ? TRUE : FALSE;
-    case kRunAutomation:
+    case WM_TIMER:
+      if (wParam != kAutomationTimer || !IsWindowVisible(window)) return FALSE;
+      KillTimer(window, kAutomationTimer);
       if (automation) {
         DialogAutomation run = automation;
         automation = nullptr;
@@ -208,15 +213,21 @@ std::string DialogControlText(int id) {
   return text;
 }
 
-// Into a combo box the text goes to its edit field, as typing puts it there:
-// the list then selects the entry it names, or none.
+// Into a combo box the text is typed, character by character, over the
+// whole of its edit field, so that the box reacts as to a user (its list
+// then has no current selection).
 void DialogSetControlText(int id, const char* text) {
   HWND w = Control(id);
   if (!w) return;
   COMBOBOXINFO info = {};
   info.cbSize = sizeof info;
-  if (GetComboBoxInfo(w, &info) && info.hwndItem) w = info.hwndItem;
-  SetWindowTextA(w, text);
+  if (GetComboBoxInfo(w, &info) && info.hwndItem) {
+    SendMessageA(info.hwndItem, EM_SETSEL, 0, -1);
+    SendMessageA(info.hwndItem, WM_CHAR, VK_BACK, 1);
+    for (const char* c = text; *c; ++c) SendMessageA(info.hwndItem, WM_CHAR, static_cast<unsigned char>(*c), 1);
+  } else {
+    SetWindowTextA(w, text);
+  }
   PumpDialogMessages();
 }
 

@@ -1,0 +1,3 @@
+#include "platform/console.h"
+
+void UseCallersConsole() {}  // standard output and error are the terminal's already

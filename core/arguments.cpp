@@ -1,9 +1,13 @@
 // Subcommand argument parsing.
 #include "core/arguments.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/output_file.h"
 
 std::string ParsedArguments::Value(const std::string& name, const std::string& fallback) const {
   auto it = values.find(name);
@@ -74,4 +78,25 @@ bool ParseInteger(const std::string& text, long* value) {
   if (errno != 0 || *end != '\0') return false;
   *value = v;
   return true;
+}
+
+bool HasExtension(const std::string& path, const char* extension) {
+  const size_t n = std::strlen(extension);
+  if (path.size() <= n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) !=
+        std::tolower(static_cast<unsigned char>(extension[i])))
+      return false;
+  return true;
+}
+
+bool CheckOutputArgument(const Command& command, const std::string& path, const char* extension, int* exitCode) {
+  if (extension && !HasExtension(path, extension)) {
+    *exitCode = CommandLineError(command, "\"" + path + "\" is not a " + extension + " file name");
+    return false;
+  }
+  std::string error;
+  if (CheckOutputPath(path, &error)) return true;
+  *exitCode = CommandFailure(command, error);
+  return false;
 }

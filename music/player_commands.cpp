@@ -94,6 +94,7 @@ int RunRenderXm(int argc, char** argv) {
       return CommandLineError(kRenderXm, "--loop-seconds needs a number of seconds above 0 (at most 86400)");
     flags &= ~kPlayStopAtEnd;
   }
+  if (!CheckOutputArgument(kRenderXm, args.positional[1], nullptr, &exitCode)) return exitCode;
   if (!HasXmId(in.c_str())) {
     std::fprintf(stderr, "veltrane render-xm: %s is not an XM module (it does not begin with \"%s\")\n", in.c_str(),
                  kXmId);
@@ -107,6 +108,7 @@ int RunExportWav(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
   if (!ParseArguments(kExportWav, argc, argv, {"--post-fx"}, {}, 1, 1, &args, &exitCode)) return exitCode;
+  if (!CheckOutputArgument(kExportWav, args.positional[0], nullptr, &exitCode)) return exitCode;
   // The module as precalc finishes it: the template with every sample slot
   // filled by the synthesizer.
   std::vector<uint8_t> module;

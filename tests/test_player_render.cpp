@@ -131,7 +131,7 @@ TEST(PlayerRender, DamagedFilesGiveAClearError) {
   WriteBytes(in, good);
   const CommandResult r = RunVeltrane({"render-xm", in, "/nonexistent-dir/out.wav"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("cannot write /nonexistent-dir/out.wav"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("cannot write \"/nonexistent-dir/out.wav\""), std::string::npos) << r.errors;
   unlink(in.c_str());
 }
 

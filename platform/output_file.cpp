@@ -113,6 +113,14 @@ void OutputFile::Discard() {
   work_.clear();
 }
 
+bool MakeWorkFile(const std::string& target, std::string* work, std::string* error) {
+  const int fd = CreateWorkFile(target, work);
+  if (fd >= 0) return close(fd) == 0;
+  if (error) *error = "cannot write " + Quoted(target) + ": " + std::strerror(errno);
+  work->clear();
+  return false;
+}
+
 bool CheckOutputPath(const std::string& path, std::string* error) {
   std::string resolved;
   switch (KindOf(path, &resolved)) {

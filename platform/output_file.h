@@ -36,6 +36,11 @@ class OutputFile {
   std::FILE* stream_ = nullptr;
 };
 
+// Creates a new, empty file beside `target` under a name no other writer
+// uses ("TARGET.PID-N.part"), for work files another program fills; false
+// with a sentence in *error.
+bool MakeWorkFile(const std::string& target, std::string* work, std::string* error);
+
 // Before long work: checks that `path` can be written as an OutputFile (it
 // is no folder, and a file can be made beside it), leaving nothing behind.
 // False with a sentence in *error.

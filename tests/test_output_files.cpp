@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "shell/command_line.h"
 #include "tests/support/xm_builder.h"
 #include "tests/support/xm_run.h"
@@ -84,7 +85,8 @@ class OutputFiles : public ::testing::Test {
       close(report[0]);
       dup2(report[1], STDERR_FILENO);
       dup2(report[1], STDOUT_FILENO);
-      const bool mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+      const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                            mount("tmpfs", out.c_str(), "tmpfs", 0, "size=256k") == 0;
       WriteText(out / keep, std::string(20000, 'k'));
       if (mounted) {
@@ -105,7 +107,8 @@ class OutputFiles : public ::testing::Test {
         if (name != "filler") names += name + "/";
       const bool intact = ReadBytes(out / keep) == std::string(20000, 'k');
       std::fflush(nullptr);
-      const std::string tail = "\n@" + std::to_string(code) + " " + (intact ? "1" : "0") + (mounted ? "1 " : "0 ") + names;
+      const std::string tail =
+          "\n@" + std::to_string(code) + " " + (intact ? "1" : "0") + (mounted ? "1 " : "0 ") + names;
       if (::write(STDERR_FILENO, tail.data(), tail.size()) < 0) _exit(3);
       _exit(0);
     }
@@ -143,7 +146,8 @@ void WriteSmallModule(const fs::path& path) {
   m.orders = {0, 0};
   m.At(0, 0, 0) = {49, 1, 0, 0, 0};
   const std::vector<uint8_t> bytes = BuildXm(m);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST_F(OutputFiles, AFullDiskLeavesTheOldFileAndNothingNew) {
@@ -194,6 +198,18 @@ TEST_F(OutputFiles, APipeIsWrittenInPlace) {
   reader.join();
   EXPECT_EQ(read.substr(1, 3), "PNG");
   EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"pipe.png"});
+}
+
+// Two writers of one target (two captures to the same video, say) never
+// share a work file.
+TEST_F(OutputFiles, WorkFilesHaveNamesOfTheirOwn) {
+  const std::string target = (dir / "out" / "video.mp4").string();
+  std::string first, second, error;
+  ASSERT_TRUE(MakeWorkFile(target, &first, &error)) << error;
+  ASSERT_TRUE(MakeWorkFile(target, &second, &error)) << error;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Names(dir / "out").size(), 2u);
+  EXPECT_EQ(fs::path(first).parent_path(), dir / "out");
 }
 
 // Refused before any work, with one line and nothing written.

@@ -74,7 +74,7 @@ int RunShowCommand(int argc, char** argv) {
     return CommandLineError(kShow, "--from needs a demo time above 0, at most 191");
 
   if (!HasWindowSystem()) {
-    std::fprintf(stderr, "veltrane show: no display to open the show window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    std::fprintf(stderr, "veltrane show: no display to open the show window on (%s)\n", WindowSystemProblem().c_str());
     return 1;
   }
   return RunShowFrom(settings, from);
@@ -90,7 +90,8 @@ int RunCheckGlCommand(int argc, char** argv) {
     opened = OpenHeadlessDisplay(renderWidth, renderHeight);
   } else {
     if (!HasWindowSystem()) {
-      std::fprintf(stderr, "veltrane check-gl: no display for a window; try --headless\n");
+      std::fprintf(stderr, "veltrane check-gl: no display for a window (%s); try --headless\n",
+                   WindowSystemProblem().c_str());
       return 1;
     }
     DemoSettings settings;

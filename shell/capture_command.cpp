@@ -502,7 +502,7 @@ const Command kCapture = {
     "  --size WxH     the window size (default 1280x720); the picture is letterboxed into it\n"
     "  --loading      the loading screen first, timed by the capture's clock, silent\n"
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
-    "Progress goes to stderr. Ctrl-C or SIGTERM stops the capture: the video so far is\n"
+    "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",
     RunCaptureCommand};

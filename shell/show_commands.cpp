@@ -26,7 +26,9 @@ const Command kShow = {
     "  --save-soundtrack   write the finished module to Veltrane.xm\n"
     "  --from T            start at demo time T (0 < T <= 191): the state of the frames before it\n"
     "                      is replayed as at 60 frames per second, the music starts where it is\n"
-    "                      heard at T",
+    "                      heard at T\n"
+    "Escape, closing the window, SIGINT, SIGTERM or SIGHUP end the show, the loading screen\n"
+    "included; after a signal the exit code is 128 plus its number.",
     RunShowCommand};
 const Command kCheckGl = {
     "check-gl", "[--headless]", "open a GL context and report the capability check",

@@ -75,6 +75,8 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     work_.clear();
     return Fail("write", errno, error);
   }
+  struct stat old;
+  if (stat(resolved.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);  // a file replaced keeps its mode
   stream_ = fdopen(fd, "wb");
   if (!stream_) {
     const int code = errno;

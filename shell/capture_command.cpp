@@ -52,8 +52,9 @@ volatile sig_atomic_t interruptSignal = 0;
 
 void OnInterrupt(int signo) { interruptSignal = signo; }
 
-// SIGINT, SIGTERM and SIGHUP only raise the flag while a capture runs; a write to
-// an ffmpeg that has gone fails with EPIPE instead of ending the process.
+// SIGINT, SIGTERM and SIGHUP only raise the flag while a capture runs; a
+// write to an ffmpeg that has gone fails with EPIPE instead of ending the
+// process.
 class InterruptHandlers {
  public:
   InterruptHandlers() {
@@ -427,8 +428,8 @@ void RemoveMadeFolders(const Capture& c) {
 bool PrepareOutput(Capture& c, std::string* error) {
   if (c.output.kind == OutputKind::Pictures) {
     if (const long earlier = EarlierFrames(c.output.path)) {
-      *error = c.output.path + " already holds " + std::to_string(earlier) +
-               " frames (frame-*.png) of an earlier capture; remove them or choose another folder";
+      *error = c.output.path + " already holds " + std::to_string(earlier) + (earlier == 1 ? " frame" : " frames") +
+               " (frame-*.png) of an earlier capture; remove them or choose another folder";
       return false;
     }
     std::error_code code;

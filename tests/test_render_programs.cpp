@@ -453,12 +453,9 @@ TEST_F(ProgramsTest, WhiteMaskPicksOnlyExactWhite) {
   glViewport(0, 0, kWindow, kWindow);
 }
 
-TEST_F(ProgramsTest, GBufferShadeDiscardsTexelsWithoutANormal) {
-  // Normals: zero in the left half (background), (0, -1, -1)/sqrt 2 mapped
-  // into the texture in the right half; map2 a flat colour.
-  UploadSlot(90, kWindow, kWindow, [](int x, int) {
-    return x < kWindow / 2 ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 180, 255};
-  });
+// The G-buffer shading of the normals in slot 90 over a 0.5 grey background,
+// into the bound target: map2 a flat grey, positions and picture black.
+void ShadeNormals() {
   UploadSolid(91, {100, 100, 100, 255});
   UploadSolid(92, {0, 0, 0, 255});
   UploadSolid(93, {0, 0, 0, 255});
@@ -471,10 +468,19 @@ TEST_F(ProgramsTest, GBufferShadeDiscardsTexelsWithoutANormal) {
   SetUniform1i(GBufferShadeProgram, "numfx", 0);
   DrawScreenQuad(90, 1.0f, 1.0f);
   UseNoProgram();
+  for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) BindTextureUnit(unit, 0);
+}
+
+TEST_F(ProgramsTest, GBufferShadeDiscardsTexelsWithoutANormal) {
+  // Normals: zero in the left half (background), (0, -1, -1)/sqrt 2 mapped
+  // into the texture in the right half.
+  UploadSlot(90, kWindow, kWindow, [](int x, int) {
+    return x < kWindow / 2 ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 180, 255};
+  });
+  ShadeNormals();
   EXPECT_TRUE(RgbNear(PixelAt(5, 5), {128, 128, 128, 0}));  // discarded: background shows
   // nor = (0, 0, 0.706): d = -0.707, light = -2.41, spec 0 -> black.
   EXPECT_TRUE(RgbNear(PixelAt(50, 5), {0, 0, 0, 0}));
-  for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) BindTextureUnit(unit, 0);
 }
 
 // A smoothed normal map as scene 4 leaves it, at the G-buffer's size:
@@ -498,26 +504,14 @@ TEST_F(ProgramsTest, GBufferShadeLightsSilhouettesLikeTheSurfaceInside) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F_ARB, renderWidth, renderHeight, 0, GL_RGBA, GL_FLOAT, normals.data());
   glBindTexture(GL_TEXTURE_2D, 0);
-  UploadSolid(91, {100, 100, 100, 255});
-  UploadSolid(92, {0, 0, 0, 255});
-  UploadSolid(93, {0, 0, 0, 255});
   BindTarget(PostTarget);
-  ClearColour(0.5f);
-  BindTextureUnit(GL_TEXTURE1_ARB, 91);
-  BindTextureUnit(GL_TEXTURE2_ARB, 92);
-  BindTextureUnit(GL_TEXTURE3_ARB, 93);
-  UseProgram(GBufferShadeProgram);
-  SetGBufferShade(0.7f, 2.0f);
-  SetUniform1i(GBufferShadeProgram, "numfx", 0);
-  DrawScreenQuad(90, 1.0f, 1.0f);
-  UseNoProgram();
+  ShadeNormals();
   const Rgba inside = PixelAt(kEdge + 20, 300);
   EXPECT_GT(inside.r, 100) << "d = 0.99: lit, with a highlight";
   EXPECT_TRUE(RgbNear(PixelAt(kEdge, 300), inside));
   EXPECT_TRUE(RgbNear(PixelAt(kEdge + 1, 300), inside));
   EXPECT_TRUE(RgbNear(PixelAt(kEdge - 1, 300), {128, 128, 128, 0})) << "empty: the background shows";
   UnbindTarget();
-  for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) BindTextureUnit(unit, 0);
 }
 
 }  // namespace

@@ -16,7 +16,11 @@ namespace {
 
 std::atomic<unsigned> workCounter{0};
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+// Fills *error with "cannot write "PATH": REASON"; false.
+bool CannotWrite(const std::string& path, const std::string& reason, std::string* error) {
+  if (error) *error = "cannot write \"" + path + "\": " + reason;
+  return false;
+}
 
 // What the name stands for: a regular file (or nothing yet), a folder, or
 // something written in place. `resolved` is the file a link leads to.
@@ -51,7 +55,7 @@ int CreateWorkFile(const std::string& target, std::string* work) {
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Fail(const std::string& what, int code, std::string* error) {
-  if (error) *error = "cannot " + what + " " + Quoted(target_) + ": " + std::strerror(code);
+  if (error) *error = "cannot " + what + " \"" + target_ + "\": " + std::strerror(code);
   Discard();
   return false;
 }
@@ -62,8 +66,7 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
   std::string resolved;
   switch (KindOf(path, &resolved)) {
     case TargetKind::Folder:
-      if (error) *error = "cannot write " + Quoted(path) + ": it is a folder";
-      return false;
+      return CannotWrite(path, "it is a folder", error);
     case TargetKind::InPlace:
       stream_ = std::fopen(path.c_str(), "wb");
       return stream_ || Fail("write", errno, error);
@@ -118,32 +121,23 @@ void OutputFile::Discard() {
 bool MakeWorkFile(const std::string& target, std::string* work, std::string* error) {
   const int fd = CreateWorkFile(target, work);
   if (fd >= 0) return close(fd) == 0;
-  if (error) *error = "cannot write " + Quoted(target) + ": " + std::strerror(errno);
   work->clear();
-  return false;
+  return CannotWrite(target, std::strerror(errno), error);
 }
 
 bool CheckOutputPath(const std::string& path, std::string* error) {
   std::string resolved;
   switch (KindOf(path, &resolved)) {
     case TargetKind::Folder:
-      if (error) *error = "cannot write " + Quoted(path) + ": it is a folder";
-      return false;
+      return CannotWrite(path, "it is a folder", error);
     case TargetKind::InPlace:
       // Opening a pipe to look would hand its reader an end of file.
-      if (access(path.c_str(), W_OK) == 0) return true;
-      if (error) *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
-      return false;
+      return access(path.c_str(), W_OK) == 0 || CannotWrite(path, std::strerror(errno), error);
     case TargetKind::File:
       break;
   }
   std::string work;
-  const int fd = CreateWorkFile(resolved, &work);
-  if (fd < 0) {
-    if (error) *error = "cannot write " + Quoted(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  close(fd);
+  if (!MakeWorkFile(resolved, &work, error)) return false;
   unlink(work.c_str());
   return true;
 }

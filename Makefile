@@ -17,7 +17,7 @@ VERSION    := 1.01
 # cross-builds the Windows program and runs it under wine (32-bit, from the
 # i386 architecture, with Mesa for its GL).
 PACKAGES := build-essential cmake ninja-build pkg-config git \
-            libsdl2-dev libgtk-3-dev zlib1g-dev \
+            libsdl2-dev libx11-dev libgtk-3-dev zlib1g-dev \
             libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 \
             libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xauth openmpt123 xmp clang libclang-rt-dev ffmpeg xz-utils \

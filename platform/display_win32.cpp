@@ -18,11 +18,14 @@ namespace {
 // What the window procedure saw, for the next PollSystemEvent.
 std::deque<WindowEvent> windowEvents;
 HWND shownWindow = nullptr;
+HWND closingWindow = nullptr;  // being destroyed by CloseDisplay, not from outside
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-    case WM_DESTROY:
+      return 0;
+    case WM_DESTROY:  // from outside (another program, the session ending): the window is lost
+      if (window != closingWindow) windowEvents.push_back({WindowEventKind::Lost, 0});
       return 0;
     case WM_CLOSE:
       windowEvents.push_back({WindowEventKind::CloseRequest, 0});
@@ -69,6 +72,7 @@ class Win32DisplayImpl final : public DisplayImpl {
   }
 
   bool CreateWindow(const char* title, int width, int height, bool fullscreen) override {
+    lost_ = false;
     DWORD style, exStyle;
     if (hidden_) {
       style = WS_POPUP;
@@ -136,13 +140,16 @@ class Win32DisplayImpl final : public DisplayImpl {
     context_ = nullptr;
     return ok;
   }
+  // A window destroyed from outside took its device context with it.
   bool ReleaseDeviceContext() override {
-    const bool ok = ReleaseDC(window_, deviceContext_) == 1;
+    const bool ok = !IsWindow(window_) || ReleaseDC(window_, deviceContext_) == 1;
     deviceContext_ = nullptr;
     return ok;
   }
   bool DestroyWindow() override {
-    const bool ok = ::DestroyWindow(window_) == TRUE;
+    closingWindow = window_;
+    const bool ok = !IsWindow(window_) || ::DestroyWindow(window_) == TRUE;
+    closingWindow = nullptr;
     if (shownWindow == window_) shownWindow = nullptr;
     window_ = nullptr;
     windowEvents.clear();
@@ -150,8 +157,13 @@ class Win32DisplayImpl final : public DisplayImpl {
   }
   bool UnregisterClass() override { return UnregisterClassA(kWindowClassName, instance_) == TRUE; }
 
+  // A swap fails when the window or its context has gone: the window is lost.
   void Swap() override {
-    if (deviceContext_) SwapBuffers(deviceContext_);
+    if (!deviceContext_ || lost_) return;
+    if (!SwapBuffers(deviceContext_) && !IsWindow(window_)) {
+      lost_ = true;
+      windowEvents.push_back({WindowEventKind::Lost, 0});
+    }
   }
 
   bool SetSwapInterval(int interval) override {
@@ -192,7 +204,7 @@ class Win32DisplayImpl final : public DisplayImpl {
   // One message off the thread's queue, translated and dispatched; what the
   // window procedure made of it comes back as the event.
   bool PollSystemEvent(WindowEvent* event) override {
-    if (hidden_) return false;
+    if (hidden_ && windowEvents.empty()) return false;
     if (windowEvents.empty()) {
       MSG message;
       if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return false;
@@ -214,6 +226,7 @@ class Win32DisplayImpl final : public DisplayImpl {
 
  private:
   const bool hidden_;
+  bool lost_ = false;  // a swap found the window gone
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;
   HDC deviceContext_ = nullptr;

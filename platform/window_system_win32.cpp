@@ -2,3 +2,4 @@
 #include "platform/window_system.h"
 
 bool HasWindowSystem() { return true; }
+std::string WindowSystemProblem() { return ""; }

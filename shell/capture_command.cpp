@@ -22,6 +22,7 @@
 #include "platform/display.h"
 #include "platform/image_file.h"
 #include "platform/interrupt.h"
+#include "platform/output_file.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
 #include "shell/capture.h"
@@ -52,14 +53,6 @@ constexpr const char* kFfmpegMissing =
 CaptureFrameObserver frameObserver = nullptr;
 void* frameObserverUser = nullptr;
 
-// Puts a finished file in place of the one it replaces, as one step (also on
-// Windows, whose C library's rename refuses to replace).
-bool RenameOver(const std::string& from, const std::string& to, std::string* error) {
-  std::error_code code;
-  std::filesystem::rename(from, to, code);
-  if (code) *error = "cannot rename " + from + ": " + code.message();
-  return !code;
-}
 
 // --- Progress on stderr ---
 
@@ -179,8 +172,12 @@ struct Capture {
   Output output;
   std::string ffmpeg;
   // Video: the picture-only file ffmpeg fills, the soundtrack for the mux
-  // and the finished file before it takes the final name.
+  // and the finished file before it takes the final name, each under a
+  // name of this capture's own.
   std::string picturePart, wavPart, outPart;
+  // Pictures: the first folder of the output's path that the capture made,
+  // removed again (when empty) if no frame is written.
+  std::filesystem::path madeFolder;
 
   VideoEncoder encoder;
   Progress progress;
@@ -209,9 +206,9 @@ struct Capture {
     return error_;
   }
 
-  std::string PicturePath(long index, bool part) const {
+  std::string PicturePath(long index) const {
     char name[40];
-    std::snprintf(name, sizeof name, "frame-%06ld.png%s", index, part ? ".part" : "");
+    std::snprintf(name, sizeof name, "frame-%06ld.png", index);
     return (std::filesystem::path(output.path) / name).string();
   }
 
@@ -277,19 +274,10 @@ struct Capture {
     }
   }
 
+  // A picture on disk is always complete (platform/output_file.h).
   bool WritePicture(const std::vector<unsigned char>& frame, long index, std::string* error) {
     if (output.kind == OutputKind::Video) return encoder.WriteFrame(frame.data(), error);
-    // Written aside, then renamed: a picture on disk is always complete.
-    const std::string part = PicturePath(index, true);
-    if (!WritePng(part, width, height, 3, frame.data(), error)) {
-      std::remove(part.c_str());
-      return false;
-    }
-    if (!RenameOver(part, PicturePath(index, false), error)) {
-      std::remove(part.c_str());
-      return false;
-    }
-    return true;
+    return WritePng(PicturePath(index), width, height, 3, frame.data(), error);
   }
 
   std::thread writer_;
@@ -379,48 +367,71 @@ void RemoveFile(const std::string& path) {
   if (!path.empty()) std::remove(path.c_str());
 }
 
+// The folder `path` names, without a trailing separator.
+std::filesystem::path FolderPath(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::absolute(path).lexically_normal();
+  return folder.has_filename() ? folder : folder.parent_path();
+}
+
+// Frames of an earlier capture in the folder: frame-*.png.
+long EarlierFrames(const std::string& folder) {
+  long frames = 0;
+  std::error_code code;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+    const std::string name = entry.path().filename().string();
+    frames += name.compare(0, 6, "frame-") == 0 && HasExtension(name, ".png");
+  }
+  return frames;
+}
+
+// The folders a picture capture made, when it wrote nothing into them.
+void RemoveMadeFolders(const Capture& c) {
+  if (c.madeFolder.empty()) return;
+  std::error_code ignored;
+  for (std::filesystem::path folder = FolderPath(c.output.path);; folder = folder.parent_path()) {
+    if (!std::filesystem::remove(folder, ignored) || folder == c.madeFolder) break;  // only an empty one goes
+  }
+}
+
 // Checks up front that the output can be written, so that a capture does
-// not fail after minutes of rendering. Leaves nothing behind.
+// not fail after minutes of rendering. Leaves nothing behind but the
+// folder for the pictures. A folder that holds frames from before is
+// refused rather than mixed: frames beyond the new ones would stay beside
+// a soundtrack they do not belong to.
 bool PrepareOutput(Capture& c, std::string* error) {
   if (c.output.kind == OutputKind::Pictures) {
+    if (const long earlier = EarlierFrames(c.output.path)) {
+      *error = c.output.path + " already holds " + std::to_string(earlier) + (earlier == 1 ? " frame" : " frames") +
+               " (frame-*.png) of an earlier capture; remove them or choose another folder";
+      return false;
+    }
     std::error_code code;
+    for (std::filesystem::path folder = FolderPath(c.output.path);
+         !folder.empty() && !std::filesystem::exists(folder, code) && folder != folder.parent_path();
+         folder = folder.parent_path())
+      c.madeFolder = folder;
     std::filesystem::create_directories(c.output.path, code);
     if (code || !std::filesystem::is_directory(c.output.path)) {
+      c.madeFolder.clear();
       *error = "cannot write " + c.output.path + ": " + (code ? code.message() : "a file of that name is in the way");
       return false;
     }
-    const std::string probe = (std::filesystem::path(c.output.path) / ".veltrane-capture-probe").string();
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (!file) {
-      *error = "cannot write " + c.output.path + ": " + std::strerror(errno);
-      return false;
-    }
-    std::fclose(file);
-    std::remove(probe.c_str());
-    return true;
-  }
-  c.outPart = c.output.path + ".part";
-  c.picturePart = c.output.path + ".picture.part";
-  c.wavPart = c.output.path + ".wav.part";
-  std::FILE* file = std::fopen(c.outPart.c_str(), "wb");
-  if (!file) {
-    *error = "cannot write " + c.output.path + ": " + std::strerror(errno);
+    if (CheckOutputPath(c.PicturePath(0), error)) return true;
+    RemoveMadeFolders(c);
     return false;
   }
-  std::fclose(file);
-  return true;
+  if (!MakeWorkFile(c.output.path, &c.outPart, error)) return false;
+  if (MakeWorkFile(c.output.path, &c.picturePart, error) && MakeWorkFile(c.output.path, &c.wavPart, error)) return true;
+  RemoveFile(c.outPart);
+  RemoveFile(c.picturePart);
+  return false;
 }
 
 // Writes what the frames need after them: the soundtrack, and for a video
 // the mux into the final file. Temporary files go either way.
 bool FinishOutput(Capture& c, std::string* error) {
-  if (c.output.kind == OutputKind::Pictures) {
-    const std::string wav = (std::filesystem::path(c.output.path) / "soundtrack.wav").string();
-    const std::string part = wav + ".part";
-    const bool ok = WriteSoundtrack(c, part, error) && RenameOver(part, wav, error);
-    if (!ok) RemoveFile(part);
-    return ok;
-  }
+  if (c.output.kind == OutputKind::Pictures)
+    return WriteSoundtrack(c, (std::filesystem::path(c.output.path) / "soundtrack.wav").string(), error);
   bool ok = c.encoder.Finish(error);
   ok = ok && WriteSoundtrack(c, c.wavPart, error);
   ok = ok && MuxVideo(c.ffmpeg, c.output.video, c.picturePart, c.wavPart, c.outPart, error);
@@ -464,7 +475,7 @@ const Command kCapture = {
     "  --size WxH     the window size (default 1280x720); the picture is letterboxed into it\n"
     "  --loading      the loading screen first, timed by the capture's clock, silent\n"
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
-    "Progress goes to stderr. Ctrl-C or SIGTERM stops the capture: the video so far is\n"
+    "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",
     RunCaptureCommand};
@@ -513,6 +524,9 @@ int RunCaptureCommand(int argc, char** argv) {
 
   if (!OpenContentDisplay("capture", c.width, c.height)) {
     RemoveFile(c.outPart);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
+    RemoveMadeFolders(c);
     return 1;
   }
   demoSettings = DemoSettings{};
@@ -522,6 +536,8 @@ int RunCaptureCommand(int argc, char** argv) {
       !c.encoder.Start(c.ffmpeg, c.output.video, c.picturePart, c.width, c.height, fps, &error)) {
     CloseDisplay();
     RemoveFile(c.outPart);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
     return Fail(error);
   }
   std::fprintf(stderr, "veltrane capture: %ld frames at %g fps, demo time %s .. %s (grid frames %ld .. %ld)%s\n",
@@ -529,6 +545,7 @@ int RunCaptureCommand(int argc, char** argv) {
                c.span.firstPass, c.span.lastPass, c.loading ? ", after the loading screen" : "");
 
   BuildContent(c);
+  if (frameObserver) frameObserver(0, frameObserverUser);
   if (!c.Stopped()) CaptureShow(c);
   c.StopWriter();
   CloseDisplay();
@@ -538,7 +555,9 @@ int RunCaptureCommand(int argc, char** argv) {
     std::string ignored;
     c.encoder.Finish(&ignored);
     RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
     RemoveFile(c.outPart);
+    RemoveMadeFolders(c);
     std::fprintf(stderr, "veltrane capture: interrupted before the first frame; nothing was written\n");
     return 128 + signal;
   }
@@ -548,6 +567,7 @@ int RunCaptureCommand(int argc, char** argv) {
     RemoveFile(c.picturePart);
     RemoveFile(c.wavPart);
     RemoveFile(c.outPart);
+    if (c.written == 0) RemoveMadeFolders(c);
     return Fail(c.Error());
   }
   if (!FinishOutput(c, &error)) return Fail(error);

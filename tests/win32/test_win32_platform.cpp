@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "core/quit_request.h"
 #include "music/sound.h"
 #include "platform/audio.h"
 #include "platform/child_process.h"
+#include "platform/clock.h"
 #include "platform/dialog_win32.h"
 #include "platform/display.h"
 #include "platform/win32.h"
+#include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/settings_dialog.h"
 #include "tests/support/message_log.h"
@@ -208,6 +211,40 @@ TEST(ShowWindow, ClassStylesAndMessages) {
   EXPECT_TRUE(log.messages().empty());
 }
 
+// Destroyed behind the show's back (as only the window's own thread can on
+// Windows): the loop ends as at a quit, remembering that the window was
+// lost, and the display closes without shutdown errors.
+uint32_t FastTimer(void* user) {
+  uint32_t* now = static_cast<uint32_t*>(user);
+  return *now += 4000;
+}
+
+TEST(ShowWindow, AWindowDestroyedFromOutsideEndsTheShow) {
+  MessageLog log;
+  uint32_t now = 0;
+  SetTimerSource(FastTimer, &now);
+  SelectDisplayBackend(DisplayBackend::Window);
+  stopRequested = false;
+  ClearQuitRequest();
+  DemoSettings s;
+  s.windowed = true;
+  s.resolutionIndex = 1;
+  ASSERT_TRUE(OpenDisplay(s));
+  DemoLoopHooks hooks;
+  hooks.runScene = [](int, void*) {
+    if (HWND window = ShowWindowHandle()) DestroyWindow(window);
+  };
+  RunDemoLoop(&hooks);
+  SetTimerSource(nullptr, nullptr);
+  EXPECT_TRUE(stopRequested);
+  EXPECT_EQ(QuitRequestReason(), QuitReason::WindowLost);
+  EXPECT_LT(demoTime, 100.0f);  // not the whole timeline
+  PlayModule(0, 0, 0, nullptr);
+  CloseDisplay();
+  EXPECT_TRUE(log.messages().empty()) << log.Lines().front();
+  ClearQuitRequest();
+}
+
 // --- DirectSound ---
 
 TEST(DirectSound, StreamBufferBlocksCursorAndEffects) {
@@ -235,7 +272,9 @@ TEST(DirectSound, StreamBufferBlocksCursorAndEffects) {
   const float expected[13] = {0, -18, 3000, 0.001f, 8, 1, 200, -22, 2, 4, 180, 2, 4};
   const float* seen = &got.reverbInputGainDb;
   for (int i = 0; i < 13; ++i) {
-    if (!std::isnan(seen[i])) EXPECT_NEAR(seen[i], expected[i], 1e-4 * std::fabs(expected[i]) + 1e-6) << i;
+    if (!std::isnan(seen[i])) {
+      EXPECT_NEAR(seen[i], expected[i], 1e-4 * std::fabs(expected[i]) + 1e-6) << i;
+    }
   }
 
   // EnableSoundPostFx left it playing: the play cursor moves.

@@ -30,7 +30,7 @@ class OutputFile {
   void Discard();
 
  private:
-  bool Fail(const std::string& what, int code, std::string* error);
+  bool Fail(const std::string& what, const std::string& reason, std::string* error);
 
   std::string target_, work_;  // work_ is empty when writing the target in place
   std::FILE* stream_ = nullptr;

@@ -106,8 +106,9 @@ fi
 # --- The show's last seconds through DirectSound, with the effects on ---
 
 # wine's reverb and compressor take no settings and say so; nothing else
-# may be said (no silent fallback, no failed effects).
-windows show --windowed --from 189 > "$W/show" 2>&1
+# may be said (no silent fallback, no failed effects). "save soundtrack"
+# writes Veltrane.xm into the current folder.
+windows show --windowed --from 189 --save-soundtrack > "$W/show" 2>&1
 status=$?
 unix_text "$W/show"
 if [ $status -eq 0 ] && ! grep -v "takes no settings; it runs with its own" "$W/show.txt" > /dev/null; then
@@ -116,6 +117,8 @@ else
   fail "show --windowed --from 189 (exit $status):"
   cat "$W/show.txt"
 fi
+cmp -s "$work/Veltrane.xm" "$L/show.xm" && pass "save soundtrack: Veltrane.xm is the module" ||
+  fail "save soundtrack: no Veltrane.xm, or not the module"
 
 # --- capture and ffmpeg ---
 

@@ -3,7 +3,6 @@
 // with a WAV. The clock is the grid's, never the wall clock, so a capture
 // is the same every time, and its frame k is what "frame" draws at that
 // grid time.
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -52,7 +51,6 @@ constexpr const char* kFfmpegMissing =
 
 CaptureFrameObserver frameObserver = nullptr;
 void* frameObserverUser = nullptr;
-
 
 // --- Progress on stderr ---
 
@@ -435,9 +433,7 @@ bool FinishOutput(Capture& c, std::string* error) {
   bool ok = c.encoder.Finish(error);
   ok = ok && WriteSoundtrack(c, c.wavPart, error);
   ok = ok && MuxVideo(c.ffmpeg, c.output.video, c.picturePart, c.wavPart, c.outPart, error);
-  if (ok && !RenameOver(c.outPart, c.output.path, error)) {
-    ok = false;
-  }
+  ok = ok && RenameOver(c.outPart, c.output.path, error);
   RemoveFile(c.picturePart);
   RemoveFile(c.wavPart);
   if (!ok) RemoveFile(c.outPart);

@@ -34,3 +34,14 @@ class FrameGrid {
 // the frame step of the grid pass that reaches t, ready for the frame at t.
 // Returns the index of the scene that runs at t (-1: none).
 int ReplayShowTo(double t, double fps);
+
+// ReplayShowTo, with the grid pass just before t drawn as well (when a scene
+// runs there; nothing is read back). Some passes read what the frame before
+// left in a render target (scene 3's floor, scene 9's road in the live
+// reflection), so the frame at t drawn next is the one the live show and a
+// capture draw there.
+int ReplayShowWithLeadIn(double t, double fps);
+
+// The demo time of the last grid pass at or before t, 0 < t <= 191.1065
+// (t itself when no pass after the start hold comes before it).
+double GridTimeAtOrBefore(double t, double fps);

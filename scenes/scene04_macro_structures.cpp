@@ -217,20 +217,32 @@ constexpr float kShadowGrey = 0.3f;
 constexpr Point3 kShadowEye = {0.0f, 0.35f, 0.0001f};
 constexpr Point3 kShadowTarget = {0.0f, 0.0f, 0.0f};
 
+// Shot 0's structure does not move and the light's view is fixed, so its
+// silhouettes are drawn once and kept in ShadowTarget for as long as no
+// other pass draws there.
+constexpr int kStillShot = 0;
+unsigned long stillShadowSerial = 0;  // ShadowTarget's draw serial once they were drawn; 0: none
+
 // The grey silhouettes seen from straight above into ShadowTarget, blurred
 // into slot 65. The look-at goes into the projection matrix, so the
 // light-view modelview stays the identity.
 void DrawShadowFromAbove(int shot) {
   glDisable(GL_TEXTURE_2D);
   glColor3f(kShadowGrey, kShadowGrey, kShadowGrey);
-  BindTarget(ShadowTarget);
-  ClearColour(1.0f);
-  ClearDepth();
+  const bool kept = shot == kStillShot && stillShadowSerial != 0 && stillShadowSerial == TargetDrawSerial(ShadowTarget);
+  if (!kept) {
+    BindTarget(ShadowTarget);
+    ClearColour(1.0f);
+    ClearDepth();
+  }
   SetProjection(512.0f, 512.0f, 120.0f, 100.0f);
   LookAt(kShadowEye, kShadowTarget);
   glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrices[0].modelview);
   glGetFloatv(GL_PROJECTION_MATRIX, lightMatrices[0].projection);
-  DrawStructure(shot);
+  if (!kept) {
+    DrawStructure(shot);
+    stillShadowSerial = shot == kStillShot ? TargetDrawSerial(ShadowTarget) : 0;
+  }
   BlurShadowTarget(0.2f, 0.2f);
   UnbindTarget();
 }

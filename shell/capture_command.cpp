@@ -352,10 +352,10 @@ void BuildContent(Capture& c) {
 
 // The show's frames of the span: every grid pass from the start replays
 // its state step, the passes of the span also draw and are written. The
-// pass before the span draws too, unwritten, since some passes read what
-// the frame before left behind. Passes in the start hold draw nothing, as
-// in the show: the window keeps what it showed (black, or the loading
-// screen's last picture).
+// lead-in passes before the span draw too, unwritten, since some passes
+// read what the frames before left behind. Passes in the start hold draw
+// nothing, as in the show: the window keeps what it showed (black, or the
+// loading screen's last picture).
 void CaptureShow(Capture& c) {
   c.progress.Begin("capture", c.span.Frames());
   ResetCarriedState();
@@ -365,7 +365,7 @@ void CaptureShow(Capture& c) {
     const int scene = SceneIndexAt(demoTime);
     if (grid.Pass() < c.span.firstPass) {
       if (scene < 0) continue;
-      if (grid.Pass() == c.span.firstPass - 1)
+      if (grid.Pass() >= c.span.firstPass - kLeadInFrames)
         RunScene(*kSceneWindows[scene].scene);
       else
         kSceneWindows[scene].scene->step();

@@ -68,17 +68,17 @@ long PassReaching(double t, double fps) {
   return grid.Pass();
 }
 
-int Replay(double t, double fps, bool leadIn) {
+int Replay(double t, double fps, int leadIn) {
   ResetCarriedState();
   if (!(t > 0.0 && t <= kSceneWindows[kSceneCount - 1].hi && fps > 0.0)) return -1;
-  const long drawn = leadIn ? PassReaching(t, fps) - 1 : -1;
+  const long drawn = leadIn > 0 ? PassReaching(t, fps) - leadIn : -1;
   FrameGrid grid(fps);
   for (;;) {
     grid.Advance();
     if (double(demoTime) >= t) break;
     const int scene = SceneIndexAt(demoTime);
     if (scene < 0) continue;
-    if (grid.Pass() == drawn)
+    if (drawn >= 0 && grid.Pass() >= drawn)
       RunScene(*kSceneWindows[scene].scene);
     else
       kSceneWindows[scene].scene->step();
@@ -89,9 +89,9 @@ int Replay(double t, double fps, bool leadIn) {
 
 }  // namespace
 
-int ReplayShowTo(double t, double fps) { return Replay(t, fps, false); }
+int ReplayShowTo(double t, double fps) { return Replay(t, fps, 0); }
 
-int ReplayShowWithLeadIn(double t, double fps) { return Replay(t, fps, true); }
+int ReplayShowWithLeadIn(double t, double fps, int frames) { return Replay(t, fps, frames); }
 
 double GridTimeAtOrBefore(double t, double fps) {
   double last = t;

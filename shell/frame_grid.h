@@ -35,12 +35,17 @@ class FrameGrid {
 // Returns the index of the scene that runs at t (-1: none).
 int ReplayShowTo(double t, double fps);
 
-// ReplayShowTo, with the grid pass just before t drawn as well (when a scene
-// runs there; nothing is read back). Some passes read what the frame before
-// left in a render target (scene 3's floor, scene 9's road in the live
-// reflection), so the frame at t drawn next is the one the live show and a
-// capture draw there.
-int ReplayShowWithLeadIn(double t, double fps);
+// Some passes read what the frames before left in a render target (scene
+// 3's floor shows the last picture, which held the one before, ...; scene
+// 9's reflected road shows the last frame's shadow). The influence fades:
+// from any start, the frames drawn on the grid agree byte for byte with the
+// live show's after at most four frames, so this many frames drawn ahead of
+// the first one shown make it the live show's frame.
+constexpr int kLeadInFrames = 8;
+
+// ReplayShowTo, with the `frames` grid passes just before t drawn as well
+// (those in a scene; nothing is read back).
+int ReplayShowWithLeadIn(double t, double fps, int frames = kLeadInFrames);
 
 // The demo time of the last grid pass at or before t, 0 < t <= 191.1065
 // (t itself when no pass after the start hold comes before it).

@@ -49,9 +49,9 @@ const Command kFrame = {
     "frame", "T OUT.png [--fps F] [--size WxH]", "render the show's frame at demo time T headless",
     "Builds all content and renders the frame the show draws at demo time T (0 < T <= 191.1065)\n"
     "when it runs at F frames per second (default 60): the state carried from frame to frame is\n"
-    "replayed along that frame grid from the start of the show, the grid frame before T is drawn\n"
-    "(some pictures carry into the next frame), then the frame at exactly T. Before 0 the show\n"
-    "is still loading: see \"veltrane loading\".\n"
+    "replayed along that frame grid from the start of the show, the few grid frames before T\n"
+    "are drawn (some pictures carry into the next frames), then the frame at exactly T. Before 0\n"
+    "the show is still loading: see \"veltrane loading\".\n"
     "  --size WxH  the window size (default 1280x720); the picture is letterboxed into it",
     RunFrameCommand};
 const CommandRegistration kRegisterFrame{kFrame};

@@ -64,9 +64,10 @@ std::vector<uint8_t> WindowPicture() {
   return picture;
 }
 
-// The show's frame at grid time t, drawn after the frame before it.
+// The show's frame at grid time t, drawn after the frame before it (the
+// frames further back change a picture by a level or two at most).
 std::vector<uint8_t> DrawFrameAt(double t) {
-  const int scene = ReplayShowWithLeadIn(t, kFps);
+  const int scene = ReplayShowWithLeadIn(t, kFps, 1);
   if (scene >= 0) RunScene(*kSceneWindows[scene].scene);
   glFinish();
   return WindowPicture();
@@ -127,7 +128,10 @@ TEST(ReferenceFrames, EveryListedFrameLooksAsItsPicture) {
     const double t = GridTimeAtOrBefore(std::strtod(r.time.c_str(), nullptr), kFps);
 
     const std::vector<uint8_t> got = DrawFrameAt(t);
-    const ::testing::AssertionResult near = WithinTolerance(Compare(got, want));
+    const Difference d = Compare(got, want);
+    std::printf("%-8s off by more than %d: %.4f %%, by more than %d: %.4f %%, largest %d\n", r.time.c_str(),
+                kNearLevels, 100 * d.near, kFarLevels, 100 * d.far, d.largest);
+    const ::testing::AssertionResult near = WithinTolerance(d);
     EXPECT_TRUE(near) << "t = " << r.time << " (" << r.what << ")";
     if (!near) SaveForALook(r.time, got);
   }

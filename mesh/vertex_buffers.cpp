@@ -180,12 +180,11 @@ void UploadModel(Model& model, unsigned meshIndex, unsigned flags) {
   for (Mesh& mesh : SelectMeshes(model, meshIndex)) UploadMesh(mesh, flags);
 }
 
-void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive) {
-  // Positions from memory may have changed since the bounds were taken.
-  if ((bufferFlags & kPositions) && OutsideView(mesh)) {
-    ResetArrays();
-    return;
-  }
+namespace {
+
+// DrawMesh's first two steps: every flagged array bound, the index buffer
+// bound.
+void SetUpArrays(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags) {
   bool arrayBufferBound = false;
   for (const AttributeBinding& a : kAttributeOrder) {
     if (bufferFlags & a.flag) {
@@ -200,14 +199,44 @@ void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsi
       SetPointer(a, ArrayFor(mesh, a.flag));
     }
   }
-
-  // Indices come from the element buffer; a mesh whose indices were never
-  // uploaded is drawn from its index array in memory instead of address 0.
   gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.indexBuffer);
+}
+
+// Indices come from the element buffer; a mesh whose indices were never
+// uploaded is drawn from its index array in memory instead of address 0.
+void DrawIndexed(const Mesh& mesh, unsigned primitive) {
   const void* indices = mesh.indexBuffer ? nullptr : mesh.indices.data();
   glDrawElements(primitive, static_cast<GLsizei>(mesh.triangleCount * 3), GL_UNSIGNED_INT, indices);
+}
 
+}  // namespace
+
+void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive) {
+  // Positions from memory may have changed since the bounds were taken.
+  const bool culled = (bufferFlags & kPositions) && OutsideView(mesh);
+  if (!culled) {
+    SetUpArrays(mesh, clientFlags, bufferFlags);
+    DrawIndexed(mesh, primitive);
+  }
   ResetArrays();
+}
+
+RepeatedDraw::RepeatedDraw(Model& model, unsigned bufferFlags) : model_(model), flags_(bufferFlags) {
+  single_ = model.meshes.size() == 1;
+  if (single_) SetUpArrays(model.meshes[0], 0, flags_);
+}
+
+RepeatedDraw::~RepeatedDraw() {
+  if (single_) ResetArrays();
+}
+
+void RepeatedDraw::Draw() {
+  if (!single_) {
+    DrawModel(model_, AllMeshes, 0, flags_);
+    return;
+  }
+  const Mesh& mesh = model_.meshes[0];
+  if (!((flags_ & kPositions) && OutsideView(mesh))) DrawIndexed(mesh, GL_TRIANGLES);
 }
 
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags) {

@@ -26,3 +26,22 @@ void UploadModel(Model& model, unsigned meshIndex, unsigned flags);
 void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive);
 // DrawMesh with GL_TRIANGLES for the selected meshes, in array order.
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags);
+
+// DrawModel (model, AllMeshes, 0, bufferFlags) many times in a row with
+// only the matrices (or uniforms) changing in between: for a one-mesh
+// model the arrays are set up once, when it is made, and reset as DrawMesh
+// resets them when it ends, so each Draw is one draw call. Nothing else may
+// draw vertex arrays while it lives.
+class RepeatedDraw {
+ public:
+  RepeatedDraw(Model& model, unsigned bufferFlags);
+  ~RepeatedDraw();
+  RepeatedDraw(const RepeatedDraw&) = delete;
+  RepeatedDraw& operator=(const RepeatedDraw&) = delete;
+  void Draw();
+
+ private:
+  Model& model_;
+  unsigned flags_;
+  bool single_ = false;
+};

@@ -100,10 +100,10 @@ void StepMacroStructures() {
 // one i or j carries into the next. Between instance draws only the
 // modelview changes.
 
-void DrawInstance(Model& model) { DrawModel(model, AllMeshes, 0, kPositions | kNormals); }
+constexpr unsigned kInstanceAttributes = kPositions | kNormals;
 
 // 102 x 20 = 2040 hex rings.
-void DrawStructure0(double) {
+void DrawStructure0(double, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.8f, 0.8f, 0.8f);
   glTranslatef(0.0f, 0.08f, 0.0f);
@@ -118,7 +118,7 @@ void DrawStructure0(double) {
       RotateX(8.0f * j);
       glTranslatef(float(0.3f * std::sin(double(0.09f) * j + double(0.04f) * i)), 0.0f, 0.0f);
       RotateZ(8.0f * j);
-      DrawInstance(HexRingModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -127,7 +127,7 @@ void DrawStructure0(double) {
 }
 
 // 32 x 16 = 512 hex rings, turning with t.
-void DrawStructure1(double t) {
+void DrawStructure1(double t, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.7f, 0.7f, 0.7f);
   glTranslatef(-0.07f, 0.13f, 0.0f);
@@ -140,7 +140,7 @@ void DrawStructure1(double t) {
       RotateX(8.0f * j);
       glTranslatef(float(0.1f * std::sin(double(0.07f) * j + double(0.04f) * i)), 0.0f, 0.0f);
       RotateZ(float(8.0 * (j + t + 1.0)));
-      DrawInstance(HexRingModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -149,7 +149,7 @@ void DrawStructure1(double t) {
 }
 
 // 20 x 19 = 380 jacks.
-void DrawStructure2(double t) {
+void DrawStructure2(double t, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.8f, 0.8f, 0.8f);
   glTranslatef(0.0f, 0.1f, 0.0f);
@@ -164,7 +164,7 @@ void DrawStructure2(double t) {
       RotateY(float(15.0 * (t - 58.0) + 4.0 * j));
       glTranslatef(float(0.3f * std::sin(double(0.04f) * i + double(0.3f) * j)), 0.0f, 0.0f);
       RotateZ(5.0f * j);
-      DrawInstance(JackModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -173,7 +173,7 @@ void DrawStructure2(double t) {
 }
 
 // 40 x 10 = 400 jacks.
-void DrawStructure3(double t) {
+void DrawStructure3(double t, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.8f, 0.8f, 0.8f);
   glTranslatef(0.0f, 0.12f, 0.0f);
@@ -190,7 +190,7 @@ void DrawStructure3(double t) {
       glTranslatef(float(0.3f * std::sin(double(0.9f) * i + double(0.06f) * j)), 0.0f, 0.0f);
       RotateX(6.0f * j);
       RotateZ(5.0f * j);
-      DrawInstance(JackModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -198,8 +198,17 @@ void DrawStructure3(double t) {
   PopModelview();
 }
 
-using StructureDrawing = void (*)(double t);
-const StructureDrawing kStructures[4] = {DrawStructure0, DrawStructure1, DrawStructure2, DrawStructure3};
+//   the nest, and the model it repeats
+struct Structure {
+  void (*draw)(double t, RepeatedDraw& instance);
+  Model* instance;
+};
+const Structure kStructures[4] = {
+    {DrawStructure0, &HexRingModel},
+    {DrawStructure1, &HexRingModel},
+    {DrawStructure2, &JackModel},
+    {DrawStructure3, &JackModel},
+};
 
 // The shadow pass and the G-buffer pass both come through here, with the
 // same shot and time, so the shadow matches the structure seen from above.
@@ -405,7 +414,8 @@ void ReportMacroStructures(StateReport& report) {
 
 void DrawMacroStructure(int shot, double t) {
   if (shot < 0 || shot > 3) return;
-  kStructures[shot](t);
+  RepeatedDraw instance(*kStructures[shot].instance, kInstanceAttributes);
+  kStructures[shot].draw(t, instance);
 }
 
 const Scene kMacroStructuresScene = {"macro structures", StepMacroStructures, DrawMacroStructures,

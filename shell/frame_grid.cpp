@@ -91,7 +91,12 @@ int Replay(double t, double fps, int leadIn) {
 
 int ReplayShowTo(double t, double fps) { return Replay(t, fps, 0); }
 
-int ReplayShowWithLeadIn(double t, double fps, int frames) { return Replay(t, fps, frames); }
+int LeadInFrames(double t) {
+  constexpr int kGlassBalls = 2;  // scene 3's index
+  return SceneIndexAt(float(t)) == kGlassBalls ? 8 : 2;
+}
+
+int ReplayShowWithLeadIn(double t, double fps, int frames) { return Replay(t, fps, frames < 0 ? LeadInFrames(t) : frames); }
 
 double GridTimeAtOrBefore(double t, double fps) {
   double last = t;

@@ -221,7 +221,8 @@ void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsi
   ResetArrays();
 }
 
-RepeatedDraw::RepeatedDraw(Model& model, unsigned bufferFlags) : model_(model), flags_(bufferFlags) {
+RepeatedDraw::RepeatedDraw(Model& model, unsigned bufferFlags, int flushEvery)
+    : model_(model), flags_(bufferFlags), flushEvery_(flushEvery) {
   single_ = model.meshes.size() == 1;
   if (single_) SetUpArrays(model.meshes[0], 0, flags_);
 }
@@ -231,6 +232,10 @@ RepeatedDraw::~RepeatedDraw() {
 }
 
 void RepeatedDraw::Draw() {
+  if (flushEvery_ > 0 && ++sinceFlush_ > flushEvery_) {
+    glFlush();
+    sinceFlush_ = 1;
+  }
   if (!single_) {
     DrawModel(model_, AllMeshes, 0, flags_);
     return;

@@ -30,11 +30,13 @@ void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned 
 // DrawModel (model, AllMeshes, 0, bufferFlags) many times in a row with
 // only the matrices (or uniforms) changing in between: for a one-mesh
 // model the arrays are set up once, when it is made, and reset as DrawMesh
-// resets them when it ends, so each Draw is one draw call. Nothing else may
-// draw vertex arrays while it lives.
+// resets them when it ends, so each Draw is one draw call. After every
+// flushEvery draws (0: never) GL is flushed, so that a software
+// rasteriser's binned triangles of millions of draws do not pile up.
+// Nothing else may draw vertex arrays while it lives.
 class RepeatedDraw {
  public:
-  RepeatedDraw(Model& model, unsigned bufferFlags);
+  RepeatedDraw(Model& model, unsigned bufferFlags, int flushEvery = 0);
   ~RepeatedDraw();
   RepeatedDraw(const RepeatedDraw&) = delete;
   RepeatedDraw& operator=(const RepeatedDraw&) = delete;
@@ -43,5 +45,6 @@ class RepeatedDraw {
  private:
   Model& model_;
   unsigned flags_;
+  int flushEvery_, sinceFlush_ = 0;
   bool single_ = false;
 };

@@ -101,6 +101,9 @@ void StepMacroStructures() {
 // modelview changes.
 
 constexpr unsigned kInstanceAttributes = kPositions | kNormals;
+// Structure 0 has 4 million triangles; flushed every 400 instances (about
+// 800 000 triangles), a software rasteriser holds a fifth of them binned.
+constexpr int kInstancesPerFlush = 400;
 
 // 102 x 20 = 2040 hex rings.
 void DrawStructure0(double, RepeatedDraw& instance) {
@@ -414,7 +417,7 @@ void ReportMacroStructures(StateReport& report) {
 
 void DrawMacroStructure(int shot, double t) {
   if (shot < 0 || shot > 3) return;
-  RepeatedDraw instance(*kStructures[shot].instance, kInstanceAttributes);
+  RepeatedDraw instance(*kStructures[shot].instance, kInstanceAttributes, kInstancesPerFlush);
   kStructures[shot].draw(t, instance);
 }
 

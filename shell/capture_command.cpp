@@ -35,6 +35,7 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
+#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "shell/video_encoder.h"
 
@@ -352,6 +353,7 @@ void LoadingSwap(void* user) {
 void BuildContent(Capture& c) {
   if (!c.loading) {
     BuildAllContent();
+    ReleaseLoadingObject();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the window before the first scene
     glClear(GL_COLOR_BUFFER_BIT);
     return;

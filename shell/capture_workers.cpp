@@ -25,6 +25,7 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
+#include "shell/loading_object.h"
 #include "shell/precalc.h"
 
 namespace {
@@ -120,6 +121,7 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
   if (!OpenContentDisplay("capture-worker", width, height)) return 1;
   demoSettings = DemoSettings{};
   BuildAllContent();
+  ReleaseLoadingObject();
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the window before the first scene
   glClear(GL_COLOR_BUFFER_BIT);
 

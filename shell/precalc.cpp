@@ -116,6 +116,7 @@ void RunPrecalc() {
     if (step.progress > 0) ShowLoadingProgress(step.progress);
   }
   PlayLoadingOutro();
+  ReleaseLoadingObject();  // nothing draws it after the outro
 }
 
 void BuildAllContent(void (*stepDone)(const PrecalcStep& step, void* user), void* user) {

@@ -11,6 +11,7 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "platform/display.h"
+#include "platform/memory.h"
 #include "render/camera.h"
 #include "render/gl.h"
 #include "render/passes.h"
@@ -20,6 +21,7 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
+#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "shell/scene_bench.h"
 
@@ -67,6 +69,7 @@ int RunFrameCommand(int argc, char** argv) {
     return CommandLineError(kFrame, "--size needs WxH, for instance 1280x720");
   if (!OpenContentDisplay("frame", width, height)) return 1;
   BuildAllContent();
+  ReleaseLoadingObject();
 
   const int scene = ReplayShowWithLeadIn(t, fps);
   RunScene(*kSceneWindows[scene].scene);
@@ -150,6 +153,7 @@ void PrintSceneBench(int framesPerScene) {
   std::vector<std::vector<double>> times(kSceneCount);
   ResetCarriedState();
   FrameGrid grid(kDefaultFps);
+  int lastIndex = -1;
   for (;;) {
     grid.Advance();
     const int index = SceneIndexAt(demoTime);
@@ -157,6 +161,8 @@ void PrintSceneBench(int framesPerScene) {
       if (demoTime > 0.0f) break;  // past the last scene
       continue;                    // the start hold
     }
+    if (index != lastIndex) ReturnFreedMemory();  // as the live show does when a scene starts
+    lastIndex = index;
     const SceneWindow& window = kSceneWindows[index];
     const int next = int(times[index].size());
     const double sample = window.lo + (double(window.hi) - window.lo) * (next + 0.5) / framesPerScene;

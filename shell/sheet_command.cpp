@@ -15,6 +15,7 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
+#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "texgen/font.h"
 
@@ -80,6 +81,7 @@ int RunSheetCommand(int argc, char** argv) {
     return CommandLineError(kSheet, "--per-scene needs a whole number 1..32");
   if (!OpenContentDisplay("sheet", kTileWidth, kTileHeight)) return 1;
   BuildAllContent();
+  ReleaseLoadingObject();
 
   Sheet sheet;
   sheet.columns = int(perScene);

@@ -5,6 +5,12 @@
 #include <malloc.h>
 #endif
 
+void LimitAllocatorArenas() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 void ReturnFreedMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);

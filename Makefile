@@ -10,7 +10,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 # Debian packages the build, the tests and the show need.
 PACKAGES := build-essential cmake ninja-build pkg-config git \
-            libsdl2-dev libgtk-3-dev zlib1g-dev \
+            libsdl2-dev libx11-dev libgtk-3-dev zlib1g-dev \
             libgl1-mesa-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0 \
             libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xauth openmpt123 xmp clang libclang-rt-dev ffmpeg

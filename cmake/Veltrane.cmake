@@ -106,5 +106,5 @@ endfunction()
 function(veltrane_link_program target)
   get_property(modules GLOBAL PROPERTY VELTRANE_MODULES)
   target_link_libraries(${target} PRIVATE ${modules} vt_resources vt_common
-    PkgConfig::SDL2 PkgConfig::GTK3 PkgConfig::EGL PkgConfig::ZLIB ${CMAKE_DL_LIBS})
+    PkgConfig::SDL2 PkgConfig::GTK3 PkgConfig::EGL PkgConfig::ZLIB PkgConfig::X11 ${CMAKE_DL_LIBS})
 endfunction()

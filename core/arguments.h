@@ -27,6 +27,16 @@ bool ParseArguments(const Command& command, int argc, char** argv, std::initiali
                     std::initializer_list<const char*> valued, int minPositional, int maxPositional,
                     ParsedArguments* out, int* exitCode);
 
-// Reads a whole decimal or floating number; false for anything else.
+// Reads a whole decimal number ("12", "-0.5", "1e3"); false for anything
+// else, blanks, hexadecimal, "inf" and "nan" included.
 bool ParseNumber(const std::string& text, double* value);
+// The same for a whole number in decimal digits.
 bool ParseInteger(const std::string& text, long* value);
+
+// Whether the file name ends in `extension` (".png"), in any letter case.
+bool HasExtension(const std::string& path, const char* extension);
+
+// Before a command's work: the output `path` must end in `extension`
+// (unless null; else exit code 2) and be writable (platform/output_file.h;
+// else exit code 1). False after saying why on stderr, with *exitCode.
+bool CheckOutputArgument(const Command& command, const std::string& path, const char* extension, int* exitCode);

@@ -65,3 +65,8 @@ int CommandLineError(const Command& command, const std::string& message) {
                command.arguments);
   return 2;
 }
+
+int CommandFailure(const Command& command, const std::string& message) {
+  std::fprintf(stderr, "veltrane %s: %s\n", command.name, message.c_str());
+  return 1;
+}

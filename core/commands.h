@@ -28,5 +28,7 @@ void PrintUsage();
 void PrintCommandHelp(const Command& command);
 // Prints "veltrane NAME: message" and the usage line to stderr; returns 2.
 int CommandLineError(const Command& command, const std::string& message);
+// Prints "veltrane NAME: message" to stderr; returns 1 (the command failed).
+int CommandFailure(const Command& command, const std::string& message);
 // The commands that need no window, comma-separated.
 std::string HeadlessCommandList();

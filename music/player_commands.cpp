@@ -1,5 +1,6 @@
 // The "render-xm" and "export-wav" commands: XM playback into WAV files
 // through the offline path.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,28 @@ int Render(const char* name, uintptr_t source, uintptr_t size, int flags, double
   return 0;
 }
 
+// The module must be a file of its own: a pipe or a device would be read
+// without an end (or not at all), and OUT must not replace it.
+bool CheckModuleInput(const std::string& in, const std::string& out, int* exitCode) {
+  struct stat st;
+  if (stat(in.c_str(), &st) != 0) {
+    *exitCode = CommandFailure(kRenderXm, "cannot open \"" + in + "\": " + std::strerror(errno));
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *exitCode = CommandFailure(kRenderXm, "\"" + in + "\" is not a regular file (" +
+                                              (S_ISDIR(st.st_mode) ? "a folder" : "a pipe or a device") +
+                                              "); save the module to a file first");
+    return false;
+  }
+  struct stat target;
+  if (stat(out.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino) {
+    *exitCode = CommandLineError(kRenderXm, "OUT is the module itself; name another file");
+    return false;
+  }
+  return true;
+}
+
 int RunRenderXm(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
@@ -94,6 +117,8 @@ int RunRenderXm(int argc, char** argv) {
       return CommandLineError(kRenderXm, "--loop-seconds needs a number of seconds above 0 (at most 86400)");
     flags &= ~kPlayStopAtEnd;
   }
+  if (!CheckModuleInput(in, args.positional[1], &exitCode)) return exitCode;
+  if (!CheckOutputArgument(kRenderXm, args.positional[1], nullptr, &exitCode)) return exitCode;
   if (!HasXmId(in.c_str())) {
     std::fprintf(stderr, "veltrane render-xm: %s is not an XM module (it does not begin with \"%s\")\n", in.c_str(),
                  kXmId);
@@ -107,6 +132,7 @@ int RunExportWav(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
   if (!ParseArguments(kExportWav, argc, argv, {"--post-fx"}, {}, 1, 1, &args, &exitCode)) return exitCode;
+  if (!CheckOutputArgument(kExportWav, args.positional[0], nullptr, &exitCode)) return exitCode;
   // The module as precalc finishes it: the template with every sample slot
   // filled by the synthesizer.
   std::vector<uint8_t> module;

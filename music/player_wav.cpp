@@ -1,5 +1,6 @@
 // WAV output, streamed block by block: the header is written first with
-// sizes of 0 and completed when the file is closed.
+// sizes of 0 and completed when the file is closed. Files appear complete
+// or not at all (platform/output_file.h).
 #include "music/player_wav.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "music/player.h"
 #include "music/sound_output_fx.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -53,11 +55,9 @@ bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, S
   constexpr int64_t kMaxWavFrames = (int64_t(0xFFFFFFFF) - kWavHeaderBytes) / kBytesPerFrame;
   if (maxFrames > kMaxWavFrames) maxFrames = kMaxWavFrames;
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile output;
+  if (!output.Open(path, error)) return false;
+  std::FILE* file = output.stream();
   // Written in 1 MB pieces rather than one system call per 4 KB block.
   std::vector<char> writeBuffer(size_t(1) << 20);
   std::setvbuf(file, writeBuffer.data(), _IOFBF, writeBuffer.size());
@@ -91,35 +91,26 @@ bool RenderToWav(XmPlayer& player, const std::string& path, int64_t maxFrames, S
     WavHeader(header, static_cast<uint32_t>(result.frames * kBytesPerFrame));
     ok = std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(header, sizeof header, 1, file) == 1;
   }
-  if (std::fclose(file) != 0) ok = false;
   if (!ok) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
+    *error = "cannot write \"" + path + "\": " + std::strerror(errno);
+    return false;  // the work file goes with `output`
   }
+  if (!output.Commit(error)) return false;
   if (report) *report = result;
   return true;
 }
 
 bool WriteWavFile(const std::string& path, const int16_t* frames, int64_t count, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  OutputFile output;
+  if (!output.Open(path, error)) return false;
   uint8_t header[kWavHeaderBytes];
   WavHeader(header, static_cast<uint32_t>(count * kBytesPerFrame));
-  bool ok = std::fwrite(header, sizeof header, 1, file) == 1;
+  bool ok = output.Write(header, sizeof header, error);
   uint8_t bytes[kBlockFrames * kBytesPerFrame];
   for (int64_t at = 0; ok && at < count; at += kBlockFrames) {
     const int n = static_cast<int>(std::min<int64_t>(kBlockFrames, count - at));
     WriteFrames(frames + 2 * at, n, bytes);
-    ok = std::fwrite(bytes, kBytesPerFrame, n, file) == static_cast<size_t>(n);
+    ok = output.Write(bytes, size_t(n) * kBytesPerFrame, error);
   }
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  return ok && output.Commit(error);
 }

@@ -38,10 +38,6 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   PutU16(out, v >> 16);
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 int RunPatchCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
@@ -50,11 +46,12 @@ int RunPatchCommand(int argc, char** argv) {
   if (!ParseInteger(args.positional[0], &slot) || slot < 1 || slot > kSampleSlots)
     return CommandLineError(kPatch, "SLOT must be 1..15, not \"" + args.positional[0] + "\"");
   const std::string& path = args.positional[1];
+  if (!CheckOutputArgument(kPatch, path, nullptr, &exitCode)) return exitCode;
 
   const std::vector<int16_t> samples = RenderSlotSamples(static_cast<int>(slot), BuiltInPatch(static_cast<int>(slot)));
   std::vector<uint8_t> bytes;
   const uint32_t dataBytes = static_cast<uint32_t>(2 * samples.size());
-  if (EndsWith(path, ".wav") || EndsWith(path, ".WAV")) {
+  if (HasExtension(path, ".wav")) {
     // RIFF header of mono 16-bit PCM.
     for (char c : std::string("RIFF")) bytes.push_back(static_cast<uint8_t>(c));
     PutU32(bytes, 36 + dataBytes);
@@ -93,6 +90,7 @@ int RunExportXmCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
   if (!ParseArguments(kExportXm, argc, argv, {}, {}, 1, 1, &args, &exitCode)) return exitCode;
+  if (!CheckOutputArgument(kExportXm, args.positional[0], nullptr, &exitCode)) return exitCode;
   std::vector<uint8_t> module;
   std::string error;
   if (!BuildFinishedModule(&module, &error) ||

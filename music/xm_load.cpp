@@ -19,6 +19,16 @@ constexpr uint8_t kAdpcmMarker = 0xAD;
 constexpr int kSampleType16Bit = 1 << 4;
 constexpr size_t kDecodeChunk = 4096;  // bytes of sample data decoded at a time
 
+// The header's speed and BPM as the format's own tracker takes them: 0
+// stands for its defaults, anything else is brought into the ranges its
+// Fxx command can set. Without this a BPM of 1 stretched a 5-second song
+// to ten minutes and a speed of 65535 played one row for an hour.
+constexpr int kDefaultSpeed = 6, kMaxSpeed = 31;
+constexpr int kDefaultBpm = 125, kMinBpm = 32, kMaxBpm = 255;
+
+int HeaderSpeed(int speed) { return speed == 0 ? kDefaultSpeed : std::min(speed, kMaxSpeed); }
+int HeaderBpm(int bpm) { return bpm == 0 ? kDefaultBpm : std::clamp(bpm, kMinBpm, kMaxBpm); }
+
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -66,8 +76,8 @@ bool Loader::ReadHeader() {
   song->storedPatterns = U16(head + 70);
   song->instrumentCount = std::min<int>(U16(head + 72), kMaxInstruments);
   song->flags = U16(head + 74);
-  song->initialSpeed = U16(head + 76);
-  song->initialBpm = U16(head + 78);
+  song->initialSpeed = HeaderSpeed(U16(head + 76));
+  song->initialBpm = HeaderBpm(U16(head + 78));
   std::memcpy(song->orders, head + 80, kMaxSongLength);
 
   if (song->songLength < 1 || song->songLength > kMaxSongLength)
@@ -81,7 +91,7 @@ bool Loader::ReadHeader() {
 
   song->globalVolume = 64;
   song->speed = song->initialSpeed;
-  song->samplesPerTick = 120000 / (song->initialBpm ? song->initialBpm : 1);
+  song->samplesPerTick = 120000 / song->initialBpm;
   song->pendingOrder = 0;
   song->pendingRow = 0;
   return true;

@@ -177,7 +177,7 @@ struct XmSong {
   int32_t storedPatterns;
   int32_t instrumentCount;  // 0..255
   int32_t flags;          // kLinearFrequencyTable
-  int32_t initialSpeed, initialBpm;
+  int32_t initialSpeed, initialBpm;  // 1..31 and 32..255 (0 in the header: 6 and 125)
   uint8_t orders[kMaxSongLength];
 
   // --- Playback counters ---

@@ -55,7 +55,9 @@ PixelFormat ObtainedPixelFormat();
 void RaisePlatformWindow();  // bring to the foreground and update
 
 // --- Window events ---
-enum class WindowEventKind { CloseRequest, KeyDown, Quit, Other };
+// Lost: the window or its GL context went away from outside (destroyed by
+// another program, the display connection gone); nothing can be drawn.
+enum class WindowEventKind { CloseRequest, KeyDown, Quit, Lost, Other };
 constexpr int kKeyEscape = 27;
 
 struct WindowEvent {

@@ -102,8 +102,9 @@ class HeadlessDisplayImpl final : public DisplayImpl {
   }
   bool ReleaseDeviceContext() override {
     bool ok = true;
-    if (surface != EGL_NO_SURFACE) ok = eglDestroySurface(display, surface) == EGL_TRUE;
+    if (surface != EGL_NO_SURFACE && !lost) ok = eglDestroySurface(display, surface) == EGL_TRUE;
     surface = EGL_NO_SURFACE;
+    lost = lostReported = false;
     return ok;
   }
   bool DestroyWindow() override {
@@ -116,8 +117,15 @@ class HeadlessDisplayImpl final : public DisplayImpl {
     return true;
   }
 
+  // A pbuffer swap does nothing, so it fails only when the surface or the
+  // context has gone: the headless form of a lost window.
   void Swap() override {
-    if (surface != EGL_NO_SURFACE) eglSwapBuffers(display, surface);
+    if (surface == EGL_NO_SURFACE || lost) return;
+    if (eglSwapBuffers(display, surface) != EGL_TRUE) {
+      const EGLint error = eglGetError();
+      lost = error == EGL_BAD_SURFACE || error == EGL_CONTEXT_LOST || error == EGL_BAD_CONTEXT ||
+             error == EGL_BAD_CURRENT_SURFACE;
+    }
   }
   bool SetSwapInterval(int interval) override {
     return surface != EGL_NO_SURFACE && eglSwapInterval(display, interval) == EGL_TRUE;
@@ -143,7 +151,12 @@ class HeadlessDisplayImpl final : public DisplayImpl {
   }
 
   void Raise() override {}
-  bool PollSystemEvent(WindowEvent*) override { return false; }
+  bool PollSystemEvent(WindowEvent* event) override {
+    if (!lost || lostReported) return false;
+    lostReported = true;
+    *event = {WindowEventKind::Lost, 0};
+    return true;
+  }
 
  private:
   EGLDisplay display = EGL_NO_DISPLAY;
@@ -152,6 +165,7 @@ class HeadlessDisplayImpl final : public DisplayImpl {
   EGLContext context = EGL_NO_CONTEXT;
   int width = 0, height = 0;
   bool windowOpen = false;
+  bool lost = false, lostReported = false;  // the surface went away behind our back
 };
 
 }  // namespace

@@ -1,21 +1,47 @@
 // The windowed backend: an SDL2 window with a compatibility-profile GL
 // context. Fullscreen is a real display-mode change to an exact mode.
+#include "platform/display_backend.h"
+
 #include <SDL.h>
+#include <SDL_syswm.h>  // Xlib's names too: it comes after our own headers
 
 #include <cstdio>
 
-#include "platform/display_backend.h"
-
 namespace {
+
+// Set when the window's connection to the display server has gone (the
+// window's owner killed from outside): nothing of the window can be used
+// any more, and the show ends as if the window were lost.
+bool connectionLost = false;
+
+// Called for every display connection that breaks. Xlib ends the process
+// after it unless the connection has the handler below, as the window's
+// has: a display server that has gone altogether ends us here.
+int OnConnectionLost(Display*) {
+  connectionLost = true;
+  std::fputs("veltrane: the connection to the display was lost\n", stderr);
+  return 0;
+}
+
+void KeepRunningAfterConnectionLost(Display*, void*) {}
 
 class SdlDisplayImpl final : public DisplayImpl {
  public:
   bool RegisterClass() override {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+      if (!connectionLost) return true;
+      std::fprintf(stderr, "video: the connection to the display was lost earlier in this run\n");
+      return false;
+    }
+    // The program handles SIGINT and SIGTERM itself, where it wants them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "video: %s\n", SDL_GetError());
       return false;
     }
+    // The window system's own events tell when the window is destroyed
+    // from outside; SDL has no event of its own for that.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
   }
 
@@ -60,6 +86,14 @@ class SdlDisplayImpl final : public DisplayImpl {
     }
     if (!window) return false;
     if (fullscreen && modeChosen) SDL_SetWindowDisplayMode(window, &fullscreenMode);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    nativeWindow = SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
+    if (nativeWindow) {
+      XSetIOErrorHandler(OnConnectionLost);
+      XSetIOErrorExitHandler(info.info.x11.display, KeepRunningAfterConnectionLost, nullptr);
+    }
+    lost = false;
     return true;
   }
 
@@ -87,13 +121,16 @@ class SdlDisplayImpl final : public DisplayImpl {
   bool HasDeviceContext() const override { return deviceContext; }
   bool HasWindow() const override { return window != nullptr; }
 
+  // Without the display connection, closing only forgets the handles: SDL
+  // would wait forever for the server's answers (and tears the window down
+  // again on its own way out), so its video part is left as it is.
   void RestoreMode() override {
-    if (window) SDL_SetWindowFullscreen(window, 0);
+    if (window && !connectionLost) SDL_SetWindowFullscreen(window, 0);
     modeChosen = false;
   }
-  bool ReleaseContext() override { return SDL_GL_MakeCurrent(window, nullptr) == 0; }
+  bool ReleaseContext() override { return connectionLost || SDL_GL_MakeCurrent(window, nullptr) == 0; }
   bool DeleteContext() override {
-    SDL_GL_DeleteContext(context);
+    if (!connectionLost) SDL_GL_DeleteContext(context);
     context = nullptr;
     return true;
   }
@@ -102,17 +139,18 @@ class SdlDisplayImpl final : public DisplayImpl {
     return true;
   }
   bool DestroyWindow() override {
-    SDL_DestroyWindow(window);
+    if (!connectionLost) SDL_DestroyWindow(window);
     window = nullptr;
+    nativeWindow = 0;
     return true;
   }
   bool UnregisterClass() override {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_VIDEO) && !connectionLost) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;
   }
 
   void Swap() override {
-    if (window) SDL_GL_SwapWindow(window);
+    if (window && !lost && !connectionLost) SDL_GL_SwapWindow(window);
   }
   bool SetSwapInterval(int interval) override { return SDL_GL_SetSwapInterval(interval) == 0; }
   void* GetProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
@@ -135,12 +173,19 @@ class SdlDisplayImpl final : public DisplayImpl {
   }
 
   void Raise() override {
+    if (connectionLost) return;
     if (window) SDL_RaiseWindow(window);
     SDL_PumpEvents();
   }
 
   bool PollSystemEvent(WindowEvent* event) override {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    if (connectionLost) {
+      if (lost) return false;
+      lost = true;
+      *event = {WindowEventKind::Lost, 0};
+      return true;
+    }
     SDL_Event e;
     if (!SDL_PollEvent(&e)) return false;
     switch (e.type) {
@@ -151,6 +196,10 @@ class SdlDisplayImpl final : public DisplayImpl {
         *event = {e.window.event == SDL_WINDOWEVENT_CLOSE ? WindowEventKind::CloseRequest
                                                           : WindowEventKind::Other,
                   0};
+        break;
+      case SDL_SYSWMEVENT:
+        lost = lost || DestroysOurWindow(*e.syswm.msg);
+        *event = {DestroysOurWindow(*e.syswm.msg) ? WindowEventKind::Lost : WindowEventKind::Other, 0};
         break;
       case SDL_KEYDOWN:
         *event = {WindowEventKind::KeyDown,
@@ -164,6 +213,12 @@ class SdlDisplayImpl final : public DisplayImpl {
   }
 
  private:
+  bool DestroysOurWindow(const SDL_SysWMmsg& message) const {
+    if (message.subsystem != SDL_SYSWM_X11 || nativeWindow == 0) return false;
+    const XEvent& x = message.msg.x11.event;
+    return x.type == DestroyNotify && x.xdestroywindow.window == nativeWindow;
+  }
+
   static void SetGlAttributes(int stencil) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -178,6 +233,8 @@ class SdlDisplayImpl final : public DisplayImpl {
   }
 
   SDL_Window* window = nullptr;
+  Window nativeWindow = 0;  // the X11 window behind it (0 on other window systems)
+  bool lost = false;        // destroyed from outside: nothing more is presented
   SDL_GLContext context = nullptr;
   SDL_DisplayMode fullscreenMode{};
   bool modeChosen = false;

@@ -1,11 +1,13 @@
 // PNG encoding with zlib: one IDAT chunk, filter type 0 on every row.
 #include "platform/image_file.h"
 
+#include "platform/output_file.h"
+
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -56,19 +58,8 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, const uint8_
 }
 
 bool WriteFileBytes(const std::string& path, const void* data, size_t size, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    if (error) *error = "cannot create \"" + path + "\": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  int writeErrno = errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    writeErrno = errno;
-  }
-  if (!ok && error) *error = "cannot write \"" + path + "\": " + std::strerror(writeErrno);
-  return ok;
+  OutputFile file;
+  return file.Open(path, error) && file.Write(data, size, error) && file.Commit(error);
 }
 
 bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,

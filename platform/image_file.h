@@ -9,8 +9,9 @@
 // Encodes a PNG in memory.
 std::vector<uint8_t> EncodePng(int width, int height, int channels, const uint8_t* pixels);
 
-// Writes a PNG file; on failure returns false and fills `error` with a
-// sentence naming the path and the reason.
+// Writes a PNG file as an OutputFile (complete or not at all); on failure
+// returns false and fills `error` with a sentence naming the path and the
+// reason.
 bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
               std::string* error);
 

@@ -12,6 +12,18 @@ bool HasWindowSystem() {
   return EnsureGtk();
 }
 
+std::string WindowSystemProblem() {
+  if (HasWindowSystem()) return "";
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    if (!named.empty()) named += " and ";
+    named += std::string(variable) + "=\"" + value + "\"";
+  }
+  return named.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set" : named + " cannot be reached";
+}
+
 bool EnsureGtk() {
   static int state = 0;  // 0 untried, 1 ready, -1 failed
   if (state == 0) {

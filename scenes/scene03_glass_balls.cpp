@@ -160,32 +160,37 @@ const Formation kFormations[] = {
 };
 
 constexpr float kRollDegreesPerUnit = 16.0f;
+// The rolling was tuned as one increment per frame at 60 frames a second;
+// each frame's increment is scaled by its own length over that frame's, so
+// the balls turn as fast at any frame rate (and as before at 60).
+constexpr double kTunedFrameStep = 1000.0 / 60.0 * double(kFrameStepPerMilli);
 
 // Each ball turns by 16 degrees per unit of the distance between its
-// current and look-back positions, about its horizontal motion direction
-// turned 90 degrees about y. A ball that has not moved horizontally keeps
-// its angle and its axis: there is no direction to roll in.
-void RollBalls(int count) {
+// current and look-back positions per 60 fps frame, about its horizontal
+// motion direction turned 90 degrees about y. A ball that has not moved
+// horizontally keeps its angle and its axis: there is no direction to roll in.
+void RollBalls(int count, float step) {
+  const double perFrame = double(step) / kTunedFrameStep;
   for (int j = 0; j < count; ++j) {
     GlassObject& ball = glassObjects[j];
     const double dx = double(ball.x) - glassPreviousPositions[j].x;
     const double dz = double(ball.z) - glassPreviousPositions[j].z;
     const double d = std::sqrt(dx * dx + dz * dz);
     if (d == 0.0) continue;
-    glassRollingAngles[j] = float(glassRollingAngles[j] + kRollDegreesPerUnit * d);
+    glassRollingAngles[j] = float(glassRollingAngles[j] + kRollDegreesPerUnit * d * perFrame);
     ball.a = float(dz / d);
     ball.b = 0.0f;
     ball.c = float(-dx / d);
   }
 }
 
-void StepFormation(float t) {
+void StepFormation(float t, float step) {
   for (const Formation& f : kFormations) {
     if (!InTimeWindow(f.lo, f.hi)) continue;
     glassObjectCount = f.place(double(t) + f.shift, t, f.b, glassObjects);
     if (f.rolls) {
       f.place(double(t) + f.lookBack, t, f.b, glassPreviousPositions);
-      RollBalls(glassObjectCount);
+      RollBalls(glassObjectCount, step);
     }
   }
 }
@@ -294,7 +299,7 @@ float FlashLevel() {
 
 void StepGlassBalls() {
   const float t = demoTime;
-  StepFormation(t);
+  StepFormation(t, frameStep);
   StepCamera(t);
   float r = 0.0f;
   RampUpInto(&r, kRollStart, kRollEnd);

@@ -90,7 +90,10 @@ constexpr float kReleaseEnd = 0.92f;   // the gripper opens; the piece is in its
                                        // then up again until 1
 
 constexpr float kMoveClockRate = 0.00165f;  // per unit of frame step
-constexpr float kMoveClockWrap = 4.0f;
+// The clock wraps once record 5, the trip home, has played: the arm then
+// stands where record 1 starts. (Wrapping as soon as the four moves are
+// done, at 4, would skip the trip and jump the arm home in one frame.)
+constexpr float kMoveClockWrap = float(kMoveCount);
 // Longest clock advance one arm update may cover. The grip and release
 // phases are 0.032 long; a slower frame is updated in shorter pieces so
 // neither is skipped (a skipped grip would leave the piece on its cell as
@@ -122,8 +125,8 @@ double SquareX(double column) { return column * 0.269f - 0.945f; }
 double SquareZ(double row) { return row * 0.269f - 0.945f; }
 
 void UpdateArm(ChessGame& game, double x) {
-  // The clock never runs past 5 + 1 between wraps unless a frame lasts more
-  // than 30 s; such a frame finds the arm parked at home.
+  // x stays within 1 .. 6 unless one frame advances the clock by more than
+  // 1 (a frame of about 8 s); such a frame finds the arm parked at home.
   const int a = std::clamp(int(x), 1, kMoveCount);
   const double d = std::clamp(x - a, 0.0, 1.0);
   const MoveRecord& move = kMoves[a - 1];

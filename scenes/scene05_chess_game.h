@@ -17,7 +17,7 @@ struct ChessArm {
 };
 
 struct ChessGame {
-  float moveClock = 0.0f;                       // record - 1 plus phase, 0 .. 4, wraps past 4
+  float moveClock = 0.0f;                       // record - 1 plus phase, 0 .. 5, wraps past 5
   uint8_t board[kBoardSize * kBoardSize] = {};  // piece codes, row x 8 + column; row 0 the light back rank
   ChessArm arm;
 };
@@ -33,7 +33,8 @@ ChessGame InitialChessGame();
 void UpdateArm(ChessGame& game, double x);
 
 // One frame of the game: the clock advances by step x 0.00165, the
-// arm follows, and the clock wraps past 4. step is in frame-step units.
+// arm follows, and the clock wraps past 5 (after the trip home, so the arm
+// never jumps). step is in frame-step units.
 void AdvanceChessGame(ChessGame& game, float step);
 
 // World position of a board square (column, row; fractions allowed).

@@ -26,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/image_file.h"
+#include "platform/output_file.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
 #include "shell/capture.h"
@@ -54,8 +55,9 @@ volatile sig_atomic_t interruptSignal = 0;
 
 void OnInterrupt(int signo) { interruptSignal = signo; }
 
-// SIGINT and SIGTERM only raise the flag while a capture runs; a write to
-// an ffmpeg that has gone fails with EPIPE instead of ending the process.
+// SIGINT, SIGTERM and SIGHUP only raise the flag while a capture runs; a
+// write to an ffmpeg that has gone fails with EPIPE instead of ending the
+// process.
 class InterruptHandlers {
  public:
   InterruptHandlers() {
@@ -65,6 +67,7 @@ class InterruptHandlers {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInt_);
     sigaction(SIGTERM, &action, &oldTerm_);
+    sigaction(SIGHUP, &action, &oldHup_);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -73,11 +76,12 @@ class InterruptHandlers {
   ~InterruptHandlers() {
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
+    sigaction(SIGHUP, &oldHup_, nullptr);
     sigaction(SIGPIPE, &oldPipe_, nullptr);
   }
 
  private:
-  struct sigaction oldInt_ = {}, oldTerm_ = {}, oldPipe_ = {};
+  struct sigaction oldInt_ = {}, oldTerm_ = {}, oldHup_ = {}, oldPipe_ = {};
 };
 
 // --- Progress on stderr ---
@@ -199,8 +203,12 @@ struct Capture {
   Output output;
   std::string ffmpeg;
   // Video: the picture-only file ffmpeg fills, the soundtrack for the mux
-  // and the finished file before it takes the final name.
+  // and the finished file before it takes the final name, each under a
+  // name of this capture's own.
   std::string picturePart, wavPart, outPart;
+  // Pictures: the first folder of the output's path that the capture made,
+  // removed again (when empty) if no frame is written.
+  std::filesystem::path madeFolder;
 
   VideoEncoder encoder;
   Progress progress;
@@ -236,9 +244,9 @@ struct Capture {
     return error_;
   }
 
-  std::string PicturePath(long index, bool part) const {
+  std::string PicturePath(long index) const {
     char name[40];
-    std::snprintf(name, sizeof name, "frame-%06ld.png%s", index, part ? ".part" : "");
+    std::snprintf(name, sizeof name, "frame-%06ld.png", index);
     return (std::filesystem::path(output.path) / name).string();
   }
 
@@ -309,20 +317,10 @@ struct Capture {
     }
   }
 
+  // A picture on disk is always complete (platform/output_file.h).
   bool WritePicture(const std::vector<unsigned char>& frame, long index, std::string* error) {
     if (output.kind == OutputKind::Video) return encoder.WriteFrame(frame.data(), error);
-    // Written aside, then renamed: a picture on disk is always complete.
-    const std::string part = PicturePath(index, true);
-    if (!WritePng(part, width, height, 3, frame.data(), error)) {
-      std::remove(part.c_str());
-      return false;
-    }
-    if (std::rename(part.c_str(), PicturePath(index, false).c_str()) != 0) {
-      *error = "cannot rename " + part + ": " + std::strerror(errno);
-      std::remove(part.c_str());
-      return false;
-    }
-    return true;
+    return WritePng(PicturePath(index), width, height, 3, frame.data(), error);
   }
 
   std::thread writer_;
@@ -448,48 +446,71 @@ void RemoveFile(const std::string& path) {
   if (!path.empty()) std::remove(path.c_str());
 }
 
+// The folder `path` names, without a trailing separator.
+std::filesystem::path FolderPath(const std::string& path) {
+  std::filesystem::path folder = std::filesystem::absolute(path).lexically_normal();
+  return folder.has_filename() ? folder : folder.parent_path();
+}
+
+// Frames of an earlier capture in the folder: frame-*.png.
+long EarlierFrames(const std::string& folder) {
+  long frames = 0;
+  std::error_code code;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, code)) {
+    const std::string name = entry.path().filename().string();
+    frames += name.compare(0, 6, "frame-") == 0 && HasExtension(name, ".png");
+  }
+  return frames;
+}
+
+// The folders a picture capture made, when it wrote nothing into them.
+void RemoveMadeFolders(const Capture& c) {
+  if (c.madeFolder.empty()) return;
+  std::error_code ignored;
+  for (std::filesystem::path folder = FolderPath(c.output.path);; folder = folder.parent_path()) {
+    if (!std::filesystem::remove(folder, ignored) || folder == c.madeFolder) break;  // only an empty one goes
+  }
+}
+
 // Checks up front that the output can be written, so that a capture does
-// not fail after minutes of rendering. Leaves nothing behind.
+// not fail after minutes of rendering. Leaves nothing behind but the
+// folder for the pictures. A folder that holds frames from before is
+// refused rather than mixed: frames beyond the new ones would stay beside
+// a soundtrack they do not belong to.
 bool PrepareOutput(Capture& c, std::string* error) {
   if (c.output.kind == OutputKind::Pictures) {
+    if (const long earlier = EarlierFrames(c.output.path)) {
+      *error = c.output.path + " already holds " + std::to_string(earlier) + (earlier == 1 ? " frame" : " frames") +
+               " (frame-*.png) of an earlier capture; remove them or choose another folder";
+      return false;
+    }
     std::error_code code;
+    for (std::filesystem::path folder = FolderPath(c.output.path);
+         !folder.empty() && !std::filesystem::exists(folder, code) && folder != folder.parent_path();
+         folder = folder.parent_path())
+      c.madeFolder = folder;
     std::filesystem::create_directories(c.output.path, code);
     if (code || !std::filesystem::is_directory(c.output.path)) {
+      c.madeFolder.clear();
       *error = "cannot write " + c.output.path + ": " + (code ? code.message() : "a file of that name is in the way");
       return false;
     }
-    const std::string probe = (std::filesystem::path(c.output.path) / ".veltrane-capture-probe").string();
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (!file) {
-      *error = "cannot write " + c.output.path + ": " + std::strerror(errno);
-      return false;
-    }
-    std::fclose(file);
-    std::remove(probe.c_str());
-    return true;
-  }
-  c.outPart = c.output.path + ".part";
-  c.picturePart = c.output.path + ".picture.part";
-  c.wavPart = c.output.path + ".wav.part";
-  std::FILE* file = std::fopen(c.outPart.c_str(), "wb");
-  if (!file) {
-    *error = "cannot write " + c.output.path + ": " + std::strerror(errno);
+    if (CheckOutputPath(c.PicturePath(0), error)) return true;
+    RemoveMadeFolders(c);
     return false;
   }
-  std::fclose(file);
-  return true;
+  if (!MakeWorkFile(c.output.path, &c.outPart, error)) return false;
+  if (MakeWorkFile(c.output.path, &c.picturePart, error) && MakeWorkFile(c.output.path, &c.wavPart, error)) return true;
+  RemoveFile(c.outPart);
+  RemoveFile(c.picturePart);
+  return false;
 }
 
 // Writes what the frames need after them: the soundtrack, and for a video
 // the mux into the final file. Temporary files go either way.
 bool FinishOutput(Capture& c, std::string* error) {
-  if (c.output.kind == OutputKind::Pictures) {
-    const std::string wav = (std::filesystem::path(c.output.path) / "soundtrack.wav").string();
-    const std::string part = wav + ".part";
-    const bool ok = WriteSoundtrack(c, part, error) && std::rename(part.c_str(), wav.c_str()) == 0;
-    if (!ok) RemoveFile(part);
-    return ok;
-  }
+  if (c.output.kind == OutputKind::Pictures)
+    return WriteSoundtrack(c, (std::filesystem::path(c.output.path) / "soundtrack.wav").string(), error);
   bool ok = c.encoder.Finish(error);
   ok = ok && WriteSoundtrack(c, c.wavPart, error);
   ok = ok && MuxVideo(c.ffmpeg, c.output.video, c.picturePart, c.wavPart, c.outPart, error);
@@ -539,7 +560,7 @@ const Command kCapture = {
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
     "  --jobs N       N worker processes draw the frames, each its own chunks of consecutive\n"
     "                 frames (default: one per four cores); the pictures are the same whatever N\n"
-    "Progress goes to stderr. Ctrl-C or SIGTERM stops the capture: the video so far is\n"
+    "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",
     RunCaptureCommand};
@@ -596,11 +617,17 @@ int RunCaptureCommand(int argc, char** argv) {
   CaptureWorkers workers;
   if (c.jobs > 1 && !workers.Start(c.span, c.width, c.height, c.jobs, &error)) {
     RemoveFile(c.outPart);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
+    RemoveMadeFolders(c);
     return Fail(error);
   }
   const bool drawsHere = c.jobs == 1 || c.loading;
   if (drawsHere && !OpenContentDisplay("capture", c.width, c.height)) {
     RemoveFile(c.outPart);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
+    RemoveMadeFolders(c);
     return 1;
   }
   demoSettings = DemoSettings{};
@@ -610,6 +637,8 @@ int RunCaptureCommand(int argc, char** argv) {
       !c.encoder.Start(c.ffmpeg, c.output.video, c.picturePart, c.width, c.height, fps, &error)) {
     CloseDisplay();
     RemoveFile(c.outPart);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
     return Fail(error);
   }
   std::fprintf(stderr, "veltrane capture: %ld frames at %g fps, demo time %s .. %s (grid frames %ld .. %ld)%s\n",
@@ -617,6 +646,7 @@ int RunCaptureCommand(int argc, char** argv) {
                c.span.firstPass, c.span.lastPass, c.loading ? ", after the loading screen" : "");
 
   if (drawsHere) BuildContent(c);
+  if (frameObserver) frameObserver(0, frameObserverUser);
   if (c.jobs > 1) {
     std::vector<unsigned char> hold;
     if (c.loading) {
@@ -636,7 +666,9 @@ int RunCaptureCommand(int argc, char** argv) {
     std::string ignored;
     c.encoder.Finish(&ignored);
     RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
     RemoveFile(c.outPart);
+    RemoveMadeFolders(c);
     std::fprintf(stderr, "veltrane capture: interrupted before the first frame; nothing was written\n");
     return 128 + signal;
   }
@@ -646,6 +678,7 @@ int RunCaptureCommand(int argc, char** argv) {
     RemoveFile(c.picturePart);
     RemoveFile(c.wavPart);
     RemoveFile(c.outPart);
+    if (c.written == 0) RemoveMadeFolders(c);
     return Fail(c.Error());
   }
   if (!FinishOutput(c, &error)) return Fail(error);

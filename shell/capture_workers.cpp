@@ -253,7 +253,7 @@ bool CaptureWorkers::ReadFrom(Worker& worker, std::string* error) {
     std::string why;
     int signal = 0;
     WaitForChild(worker.process, &why, &signal);
-    if (signal == SIGINT || signal == SIGTERM) {
+    if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP) {
       endedBy_ = signal;  // interrupted with the rest of its process group
       return false;
     }

@@ -51,8 +51,8 @@ class CaptureWorkers {
   void Stop();
 
   // The signal that ended a worker before its last frame (SIGINT from the
-  // terminal reaches the workers too), 0 if none did; Next then returns
-  // false without an error.
+  // terminal, SIGHUP when it closes, reach the workers too), 0 if none did;
+  // Next then returns false without an error.
   int EndedBySignal() const { return endedBy_; }
 
  private:

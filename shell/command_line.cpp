@@ -18,13 +18,13 @@ int RunCommandLine(int argc, char** argv) {
   if (argc < 2) {
     if (!HasWindowSystem()) {
       std::fprintf(stderr,
-                   "veltrane: no display to show the settings dialog on (DISPLAY and WAYLAND_DISPLAY are not "
-                   "set); without one, use a headless command: %s (see veltrane --help)\n",
-                   HeadlessCommandList().c_str());
+                   "veltrane: no display to show the settings dialog on (%s); without one, use a headless command: "
+                   "%s (see veltrane --help)\n",
+                   WindowSystemProblem().c_str(), HeadlessCommandList().c_str());
       return 1;
     }
     RunSettingsDialog();
-    return 0;
+    return LastShowResult();
   }
   if (IsHelpFlag(argv[1]) || std::strcmp(argv[1], "help") == 0) {
     PrintUsage();

@@ -182,6 +182,7 @@ int RunLoadingCommand(int argc, char** argv) {
   int width = renderWidth, height = renderHeight;
   if (args.values.count("--size") && !ParseSize(args.Value("--size"), &width, &height))
     return CommandLineError(kLoading, "--size needs WxH, for instance 1280x720");
+  if (!CheckOutputArgument(kLoading, args.positional[1], ".png", &exitCode)) return exitCode;
   if (!OpenContentDisplay("loading", width, height)) return 1;
 
   KeepLoadingObjectSource(args.Has("--direct"));

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/quit_request.h"
 #include "core/settings.h"
 #include "music/sound.h"
 #include "platform/audio.h"
@@ -69,7 +70,7 @@ void RunDemoLoop(const DemoLoopHooks* hooks, const DemoLoopStart* start) {
   if (OpenSoundOutput() == -1) stopRequested = true;
   if (demoSettings.soundPostFx && !stopRequested && EnableSoundPostFx(OutputSoundBuffer()) == -1)
     stopRequested = true;
-  if (stopRequested) return;
+  if (stopRequested || QuitRequested()) return;
 
   // Without music there is nothing to wait for at the start.
   // The music starts with the loop: the frame heard is the loop's time.
@@ -96,6 +97,10 @@ void RunDemoLoop(const DemoLoopHooks* hooks, const DemoLoopStart* start) {
       }
       HandleWindowEvent(event);
       continue;  // every waiting event is handled before a frame is drawn
+    }
+    if (QuitRequested()) {  // a signal, or a request remembered from the loading screen
+      stopRequested = true;
+      break;
     }
 
     SwapWindowBuffers();  // the frame drawn by the previous pass

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/quit_request.h"
 #include "platform/message_box.h"
 #include "render/gl.h"
 #include "render/gl_caps.h"
@@ -133,12 +134,29 @@ void InitGlState() {
 void HandleWindowEvent(const WindowEvent& event) {
   switch (event.kind) {
     case WindowEventKind::CloseRequest:
+      RequestQuit(QuitReason::User);
       PostQuitEvent();
       break;
     case WindowEventKind::KeyDown:
-      if (event.key == kKeyEscape) PostQuitEvent();
+      if (event.key == kKeyEscape) {
+        RequestQuit(QuitReason::User);
+        PostQuitEvent();
+      }
       break;  // every key is swallowed
+    case WindowEventKind::Lost:
+      RequestQuit(QuitReason::WindowLost);
+      PostQuitEvent();
+      break;
+    case WindowEventKind::Quit:
+      RequestQuit(QuitReason::User);
+      break;
     default:
       break;
   }
+}
+
+bool PollQuitRequest() {
+  WindowEvent event;
+  while (PeekWindowEvent(&event)) HandleWindowEvent(event);
+  return QuitRequested();
 }

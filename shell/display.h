@@ -27,6 +27,11 @@ bool OpenHeadlessCommandDisplay(const char* command, int width, int height);
 void InitViewport(int width, int height);
 void InitGlState();
 
-// The window procedure: close requests and Escape ask for the quit event;
-// every key is swallowed.
+// The window procedure: close requests, Escape and the loss of the window
+// ask for the quit event and are remembered as a quit request; every key is
+// swallowed.
 void HandleWindowEvent(const WindowEvent& event);
+// Where window events are not dispatched (the loading screen): takes every
+// waiting event off the queue, acting only on the quit requests among them.
+// True when a quit has been asked for, now or earlier (a signal included).
+bool PollQuitRequest();

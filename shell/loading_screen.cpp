@@ -13,6 +13,7 @@
 #include "render/state.h"
 #include "render/targets.h"
 #include "shell/demo_loop.h"
+#include "shell/display.h"
 #include "shell/loading_object.h"
 
 namespace {
@@ -52,13 +53,6 @@ void FinishUnlessSpedUp() {
   if (!demoSettings.speedUp) glFinish();
 }
 
-// Precalc takes one waiting window message off the queue per picture and
-// does not handle it: the window reacts to nothing until the show runs.
-void DropOneWindowEvent() {
-  WindowEvent ignored;
-  PeekWindowEvent(&ignored);
-}
-
 }  // namespace
 
 void DrawLoadingBar(int percent, float strength) {
@@ -94,11 +88,11 @@ void CrossFadeFromSnapshot(float x) {
   glDisable(GL_BLEND);
 }
 
-void ShowLoadingProgress(int percent) {
+bool ShowLoadingProgress(int percent) {
   DrawLoadingPicture(percent);
 
   // About 266 ms of wall time whatever the frame rate; these frames always
-  // wait for the GPU.
+  // wait for the GPU. A quit asked for meanwhile ends the fade at once.
   lastTick = ReadTimer();
   double x = 0.0;
   do {
@@ -107,6 +101,7 @@ void ShowLoadingProgress(int percent) {
     CrossFadeFromSnapshot(float(x));
     glFinish();
     SwapWindowBuffers();
+    if (PollQuitRequest()) return false;
   } while (x < 1.0);
   CrossFadeFromSnapshot(1.0f);
 
@@ -118,7 +113,7 @@ void ShowLoadingProgress(int percent) {
   FinishUnlessSpedUp();
   SwapWindowBuffers();
   RaisePlatformWindow();
-  DropOneWindowEvent();
+  return !PollQuitRequest();
 }
 
 void DrawLoadingOutroFrame(float s) {
@@ -141,7 +136,7 @@ void DrawLoadingOutroFrame(float s) {
   DrawLetterboxed(kPostSlot);
 }
 
-void PlayLoadingOutro() {
+bool PlayLoadingOutro() {
   double s = 0.0;
   lastTick = ReadTimer();
   while (s < 1.0) {
@@ -150,6 +145,7 @@ void PlayLoadingOutro() {
     DrawLoadingOutroFrame(float(s));
     FinishUnlessSpedUp();
     SwapWindowBuffers();
-    DropOneWindowEvent();
+    if (PollQuitRequest()) return false;
   }
+  return true;
 }

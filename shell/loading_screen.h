@@ -10,11 +10,14 @@ void DrawLoadingBar(int percent, float strength);
 // weight 1 - x; x = 0 shows the old picture, x = 1 the new.
 void CrossFadeFromSnapshot(float x);
 // Draws the picture for p, cross-fades to it over about 266 ms of wall time
-// and keeps it as the new snapshot.
-void ShowLoadingProgress(int percent);
+// and keeps it as the new snapshot. The window events that came meanwhile
+// are taken off the queue unhandled but for quit requests; false, at once,
+// when a quit has been asked for.
+bool ShowLoadingProgress(int percent);
 
 // One frame of the outro at s in 0..1 (object thrown out to the left, bar
 // and caption fading), drawn into the window.
 void DrawLoadingOutroFrame(float s);
-// The outro loop: about 1.66 s of wall time.
-void PlayLoadingOutro();
+// The outro loop: about 1.66 s of wall time; false, at once, when a quit
+// has been asked for.
+bool PlayLoadingOutro();

@@ -77,6 +77,7 @@ int RunPreviewCommand(int argc, char** argv) {
     return CommandLineError(kPreview, "--size must be a whole number from 64 to 2048");
   if (args.values.count("--mesh") && (!ParseInteger(args.Value("--mesh"), &mesh) || mesh < 0))
     return CommandLineError(kPreview, "--mesh must be a mesh index");
+  if (!CheckOutputArgument(kPreview, out, ".png", &exitCode)) return exitCode;
 
   const int panel = int(size);
   if (!BuildModelsHeadless(kPreview, std::max(3 * panel, kMinimumWindow), std::max(panel, kMinimumWindow))) return 1;

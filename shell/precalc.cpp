@@ -13,6 +13,7 @@
 #include "render/targets.h"
 #include "render/texture_names.h"
 #include "scenes/toolkit.h"
+#include "shell/display.h"
 #include "shell/loading_object.h"
 #include "shell/loading_screen.h"
 #include "texgen/upload.h"
@@ -110,13 +111,19 @@ const PrecalcStep* PrecalcSteps(int* count) {
   return Steps().data();
 }
 
-void RunPrecalc() {
-  for (const PrecalcStep& step : Steps()) {
-    step.run();
-    if (step.progress > 0) ShowLoadingProgress(step.progress);
+bool RunPrecalc() { return RunPrecalcSteps(Steps().data(), static_cast<int>(Steps().size())); }
+
+// A step is never cut short: a quit asked for during one takes effect
+// when it has ended.
+bool RunPrecalcSteps(const PrecalcStep* steps, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (PollQuitRequest()) return false;
+    steps[i].run();
+    if (steps[i].progress > 0 && !ShowLoadingProgress(steps[i].progress)) return false;
   }
-  PlayLoadingOutro();
+  if (PollQuitRequest() || !PlayLoadingOutro()) return false;
   ReleaseLoadingObject();  // nothing draws it after the outro
+  return true;
 }
 
 void BuildAllContent(void (*stepDone)(const PrecalcStep& step, void* user), void* user) {

@@ -12,8 +12,13 @@ struct PrecalcStep {
 // follows it.
 const PrecalcStep* PrecalcSteps(int* count);
 
-// The whole sequence with the loading screen; returns when the outro ended.
-void RunPrecalc();
+// The whole sequence with the loading screen; returns when the outro ended,
+// true, or when a quit was asked for (a signal, the window closed, Escape,
+// the window lost), false: at once between loading pictures, otherwise at
+// the end of the step under way. The rest is then never built.
+bool RunPrecalc();
+// The same over other steps (tests).
+bool RunPrecalcSteps(const PrecalcStep* steps, int count);
 
 // The steps alone, without progress pictures or outro (tools, tests, the
 // benchmark). `stepDone` is called after each with its name, when given.

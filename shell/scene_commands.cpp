@@ -67,6 +67,7 @@ int RunFrameCommand(int argc, char** argv) {
   int width = renderWidth, height = renderHeight;
   if (args.values.count("--size") && !ParseSize(args.Value("--size"), &width, &height))
     return CommandLineError(kFrame, "--size needs WxH, for instance 1280x720");
+  if (!CheckOutputArgument(kFrame, args.positional[1], ".png", &exitCode)) return exitCode;
   if (!OpenContentDisplay("frame", width, height)) return 1;
   BuildAllContent();
   ReleaseLoadingObject();

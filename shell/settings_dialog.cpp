@@ -20,6 +20,7 @@ const DialogControl kControls[] = {
 };
 
 ShowRunner showRunner = nullptr;
+int showResult = 0;
 
 void FillControls() {
   for (int i = 1; i <= kResolutionCount; ++i) DialogAddComboString(kResolutionBox, ResolutionName(i));
@@ -61,7 +62,7 @@ bool SettingsDialogProcedure(DialogMessage message, int controlId) {
       if (controlId == kStartButton) {
         demoSettings = ReadControls();
         DialogEnd(0);  // hidden now; the show runs inside this handler
-        (showRunner ? showRunner : RunShow)(demoSettings);
+        showResult = (showRunner ? showRunner : RunShow)(demoSettings);
         return true;
       }
       if (controlId == kCancelButton) {
@@ -80,6 +81,11 @@ const DialogTemplate kSettingsDialog = {
     kControls, static_cast<int>(sizeof kControls / sizeof kControls[0]),
 };
 
-int RunSettingsDialog() { return RunModalDialog(kSettingsDialog, SettingsDialogProcedure); }
+int RunSettingsDialog() {
+  showResult = 0;
+  return RunModalDialog(kSettingsDialog, SettingsDialogProcedure);
+}
+
+int LastShowResult() { return showResult; }
 
 void SetShowRunner(ShowRunner runner) { showRunner = runner; }

@@ -20,6 +20,10 @@ extern const DialogTemplate kSettingsDialog;  // dialog 103
 // the dialog's result, or -1 when there is no window system.
 int RunSettingsDialog();
 
+// What the show Start ran returned (RunShow's exit code); 0 when the dialog
+// was cancelled.
+int LastShowResult();
+
 // What Start runs once the dialog is hidden (RunShow unless replaced, which
 // tests do); null restores RunShow.
 using ShowRunner = int (*)(const DemoSettings& settings);

@@ -79,6 +79,7 @@ int RunSheetCommand(int argc, char** argv) {
   if (args.values.count("--per-scene") &&
       (!ParseInteger(args.Value("--per-scene"), &perScene) || perScene < 1 || perScene > 32))
     return CommandLineError(kSheet, "--per-scene needs a whole number 1..32");
+  if (!CheckOutputArgument(kSheet, args.positional[0], ".png", &exitCode)) return exitCode;
   if (!OpenContentDisplay("sheet", kTileWidth, kTileHeight)) return 1;
   BuildAllContent();
   ReleaseLoadingObject();

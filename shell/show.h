@@ -5,7 +5,10 @@
 
 // Opens the display, checks the GL capabilities, builds the content, runs
 // the demo loop, stops the music, closes the display and names a missing
-// extension. Returns 0 when the show ran, 1 when it could not start.
+// extension. SIGINT, SIGTERM and SIGHUP meanwhile end the show as a quit
+// does. Returns 0 when the show ran or the user quit, 1 when it could not
+// start or its window was lost (said in a message), 128 + the signal's
+// number after a signal.
 int RunShow(const DemoSettings& settings);
 // The same starting at demo time fromTime (> 0): the carried state of the
 // frames before it replayed on the 60 fps frame grid, the music started at

@@ -26,7 +26,9 @@ const Command kShow = {
     "  --save-soundtrack   write the finished module to Veltrane.xm\n"
     "  --from T            start at demo time T (0 < T <= 191): the state of the frames before it\n"
     "                      is replayed as at 60 frames per second, the music starts where it is\n"
-    "                      heard at T",
+    "                      heard at T\n"
+    "Escape, closing the window, SIGINT, SIGTERM or SIGHUP end the show, the loading screen\n"
+    "included; after a signal the exit code is 128 plus its number.",
     RunShowCommand};
 const Command kCheckGl = {
     "check-gl", "[--headless]", "open a GL context and report the capability check",
@@ -74,7 +76,7 @@ int RunShowCommand(int argc, char** argv) {
     return CommandLineError(kShow, "--from needs a demo time above 0, at most 191");
 
   if (!HasWindowSystem()) {
-    std::fprintf(stderr, "veltrane show: no display to open the show window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    std::fprintf(stderr, "veltrane show: no display to open the show window on (%s)\n", WindowSystemProblem().c_str());
     return 1;
   }
   return RunShowFrom(settings, from);
@@ -90,7 +92,8 @@ int RunCheckGlCommand(int argc, char** argv) {
     opened = OpenHeadlessDisplay(renderWidth, renderHeight);
   } else {
     if (!HasWindowSystem()) {
-      std::fprintf(stderr, "veltrane check-gl: no display for a window; try --headless\n");
+      std::fprintf(stderr, "veltrane check-gl: no display for a window (%s); try --headless\n",
+                   WindowSystemProblem().c_str());
       return 1;
     }
     DemoSettings settings;

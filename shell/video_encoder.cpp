@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 extern char** environ;
@@ -90,6 +91,15 @@ bool Wait(pid_t pid, std::string* error) {
   return false;
 }
 
+// A file as ffmpeg is given it: an absolute path behind the file:
+// protocol, so that no name is taken for an option ("-x.mp4") or for
+// another protocol ("pipe:x.mp4").
+std::string FileArgument(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+  return "file:" + (absolute.empty() ? path : absolute.string());
+}
+
 std::string FpsText(double fps) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", fps);
@@ -140,7 +150,7 @@ bool VideoEncoder::Start(const std::string& ffmpeg, VideoKind kind, const std::s
                                            "18"};
     arguments.insert(arguments.end(), h264.begin(), h264.end());
   }
-  arguments.insert(arguments.end(), {"-fflags", "+bitexact", "-f", "matroska", picturePath});
+  arguments.insert(arguments.end(), {"-fflags", "+bitexact", "-f", "matroska", FileArgument(picturePath)});
 
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -183,14 +193,15 @@ bool VideoEncoder::Finish(std::string* error) {
 
 bool MuxVideo(const std::string& ffmpeg, VideoKind kind, const std::string& picturePath, const std::string& wavPath,
               const std::string& outPath, std::string* error) {
-  std::vector<std::string> arguments = {"-i", picturePath, "-i", wavPath, "-map", "0:v:0", "-map", "1:a:0",
+  std::vector<std::string> arguments = {"-i", FileArgument(picturePath), "-i", FileArgument(wavPath),
+                                        "-map", "0:v:0", "-map", "1:a:0",
                                         "-c:v", "copy", "-flags:a", "+bitexact", "-map_metadata", "-1"};
   if (kind == VideoKind::Webm)
     arguments.insert(arguments.end(), {"-c:a", "libopus", "-b:a", "160k"});
   else
     arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k"});
   if (kind == VideoKind::Mp4) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
-  arguments.insert(arguments.end(), {"-fflags", "+bitexact", "-f", ContainerFormat(kind), outPath});
+  arguments.insert(arguments.end(), {"-fflags", "+bitexact", "-f", ContainerFormat(kind), FileArgument(outPath)});
   pid_t pid = -1;
   return Spawn(ffmpeg, arguments, -1, -1, &pid, error) && Wait(pid, error);
 }

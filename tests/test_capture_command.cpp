@@ -59,6 +59,13 @@ std::string ShellOutput(const std::string& command) {
   return out;
 }
 
+// Works in `folder` for its lifetime.
+struct WorkingFolder {
+  explicit WorkingFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
+  ~WorkingFolder() { fs::current_path(previous); }
+  fs::path previous;
+};
+
 class Capture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,10 +135,11 @@ TEST_F(Capture, VideoFilesPlayWithPictureAndSoundAndAreDeterministic) {
     const char* video;
     const char* audio;
   } cases[] = {
-      {"a.mp4", "h264", "aac"},
-      {"a.mkv", "h264", "aac"},
+      {"-a.mp4", "h264", "aac"},      // not an option to ffmpeg
+      {"pipe:a.mkv", "h264", "aac"},  // not its standard output
       {"a.webm", "vp9", "opus"},
   };
+  const WorkingFolder inDir(dir);  // the names as they are typed
   CaptureSpan span;
   std::string error;
   ASSERT_TRUE(PlanCaptureSpan(30, 185.0, 185.1, &span, &error)) << error;
@@ -139,8 +147,8 @@ TEST_F(Capture, VideoFilesPlayWithPictureAndSoundAndAreDeterministic) {
   for (const Case& c : cases) {
     const fs::path out = dir / c.file;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(RunVeltrane({"capture", out.string(), "--from", "185", "--to", "185.1", "--size", "160x90", "--fps",
-                           "30", "--jobs", "1"}),
+    ASSERT_EQ(RunVeltrane({"capture", c.file, "--from", "185", "--to", "185.1", "--size", "160x90", "--fps", "30",
+                           "--jobs", "1"}),
               0)
         << c.file;
     testing::internal::GetCapturedStderr();
@@ -243,6 +251,22 @@ TEST_F(Capture, WorkersDrawTheSamePicturesAndStopWithTheCapture) {
   EXPECT_EQ(errno, ECHILD) << "a child process is left";
 }
 
+// Before the first frame: no file, and no folder the capture made.
+TEST_F(Capture, InterruptedBeforeTheFirstFrameLeavesNothing) {
+  Interrupt interrupt{0, SIGHUP};
+  SetCaptureFrameObserver(InterruptCapture, &interrupt);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunVeltrane({"capture", (dir / "new" / "shots").string() + "/", "--from", "185", "--to", "186", "--size",
+                         "160x90"}),
+            128 + SIGHUP);
+  EXPECT_EQ(RunVeltrane({"capture", (dir / "cut.mkv").string(), "--from", "185", "--to", "186", "--size", "160x90"}),
+            128 + SIGHUP);
+  const std::string messages = testing::internal::GetCapturedStderr();
+  SetCaptureFrameObserver(nullptr, nullptr);
+  EXPECT_NE(messages.find("interrupted before the first frame; nothing was written"), std::string::npos) << messages;
+  EXPECT_TRUE(Names(dir).empty()) << Names(dir).front();
+}
+
 TEST_F(Capture, ErrorsBeforeAnyWorkGiveOneLineAndLeaveNothing) {
   const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   const fs::path blocker = dir / "file";
@@ -269,6 +293,19 @@ TEST_F(Capture, ErrorsBeforeAnyWorkGiveOneLineAndLeaveNothing) {
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.name << ": " << message;
     EXPECT_EQ(Names(dir), std::vector<std::string>{"file"}) << c.name;
   }
+
+  // A folder with the frames of an earlier capture is refused as it is.
+  const fs::path earlier = dir / "earlier";
+  fs::create_directories(earlier);
+  for (const char* name : {"frame-000000.png", "frame-000026.png", "soundtrack.wav", "notes.txt"})
+    std::ofstream(earlier / name) << name;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunVeltrane({"capture", earlier.string(), "--from", "10", "--to", "10.1", "--size", "160x90"}), 1);
+  const std::string message = testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("already holds 2 frames (frame-*.png) of an earlier capture"), std::string::npos) << message;
+  EXPECT_EQ(Names(earlier),
+            (std::vector<std::string>{"frame-000000.png", "frame-000026.png", "notes.txt", "soundtrack.wav"}));
+  EXPECT_EQ(ReadBytes(earlier / "soundtrack.wav"), "soundtrack.wav");
 }
 
 // The contact sheet: a row per scene, a column per frame, a caption strip

@@ -325,7 +325,8 @@ TEST_F(BuildModuleTest, ReportsASaveFailureAndGoesOn) {
   BuildModule();
   ASSERT_EQ(log.messages().size(), 1u);
   EXPECT_EQ(log.messages()[0].caption, "ERROR");
-  EXPECT_NE(log.messages()[0].text.find("could not be saved: cannot create \"Veltrane.xm\""), std::string::npos)
+  EXPECT_NE(log.messages()[0].text.find("could not be saved: cannot write \"Veltrane.xm\": it is a folder"),
+            std::string::npos)
       << log.messages()[0].text;
   EXPECT_TRUE(resource_ == Finished());  // the show still gets its music
 }

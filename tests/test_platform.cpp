@@ -13,6 +13,8 @@
 #include "platform/message_box.h"
 #include "platform/rand.h"
 #include "platform/resources.h"
+#include "platform/window_system.h"
+#include "shell/command_line.h"
 #include "shell/display.h"
 #include "tests/support/message_log.h"
 
@@ -154,6 +156,32 @@ TEST(ImageFile, UnwritablePathIsAClearError) {
   std::string error;
   EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", 1, 1, 3, pixel, &error));
   EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
+}
+
+// Without a display the show says which variable is missing or which
+// display could not be reached.
+TEST(WindowSystem, AMissingOrUnreachableDisplayIsNamed) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* problem;
+  } cases[] = {
+      {":9999", nullptr, "DISPLAY=\":9999\" cannot be reached"},
+      {nullptr, "no-such-wayland", "WAYLAND_DISPLAY=\"no-such-wayland\" cannot be reached"},
+      {nullptr, nullptr, "DISPLAY and WAYLAND_DISPLAY are not set"},
+  };
+  for (const Case& c : cases) {
+    c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+    c.wayland ? setenv("WAYLAND_DISPLAY", c.wayland, 1) : unsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(HasWindowSystem()) << c.problem;
+    EXPECT_EQ(WindowSystemProblem(), c.problem);
+    char program[] = "veltrane", show[] = "show";
+    char* argv[] = {program, show};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLine(2, argv), 1) << c.problem;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "veltrane show: no display to open the show window on (" + std::string(c.problem) + ")\n");
+  }
 }
 
 TEST(MessageBox, WithoutADisplayGoesToStderrAndAnswersNo) {

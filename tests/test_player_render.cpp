@@ -3,10 +3,12 @@
 // a clear error; export-wav renders the show's module.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -131,8 +133,43 @@ TEST(PlayerRender, DamagedFilesGiveAClearError) {
   WriteBytes(in, good);
   const CommandResult r = RunVeltrane({"render-xm", in, "/nonexistent-dir/out.wav"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("cannot write /nonexistent-dir/out.wav"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("cannot write \"/nonexistent-dir/out.wav\""), std::string::npos) << r.errors;
   unlink(in.c_str());
+}
+
+// Only a regular file is read (a pipe would never end, a device reads as
+// a module of zeros), and OUT may not be the module, whatever its name.
+TEST(PlayerRender, TheModuleMustBeARegularFileOtherThanOut) {
+  const std::string in = TempPath("input.xm"), fifo = TempPath("input.fifo"), link = TempPath("input-link.wav");
+  WriteBytes(in, BuildXm(EightRows()));
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  unlink(link.c_str());
+  ASSERT_EQ(symlink(in.c_str(), link.c_str()), 0);
+  struct Case {
+    std::string in, out;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {fifo, TempPath("out.wav"), 1, "is not a regular file (a pipe or a device)"},
+      {"/dev/zero", TempPath("out.wav"), 1, "is not a regular file (a pipe or a device)"},
+      {::testing::TempDir(), TempPath("out.wav"), 1, "is not a regular file (a folder)"},
+      {in, in, 2, "OUT is the module itself"},
+      {in, link, 2, "OUT is the module itself"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult r = RunVeltrane({"render-xm", c.in, c.out});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.in << " -> " << c.out << ": " << r.errors;
+    EXPECT_NE(r.errors.find(c.says), std::string::npos) << c.in << " -> " << c.out << ": " << r.errors;
+  }
+  std::ifstream kept(in, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> expected = BuildXm(EightRows());
+  EXPECT_EQ(bytes, std::string(expected.begin(), expected.end())) << "the module was overwritten";
+  EXPECT_NE(access(TempPath("out.wav").c_str(), F_OK), 0);
+  unlink(in.c_str());
+  unlink(fifo.c_str());
+  unlink(link.c_str());
 }
 
 TEST(PlayerRender, ExportWavRendersTheShowModule) {

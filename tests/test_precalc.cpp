@@ -2,14 +2,18 @@
 // commands built on them, on a headless context.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/commands.h"
+#include "core/quit_request.h"
 #include "shell/command_line.h"
 #include "mesh/models.h"
 #include "music/module_build.h"
+#include "platform/quit_signals.h"
 #include "platform/resources.h"
 #include "render/gl.h"
 #include "render/passes.h"
@@ -44,6 +48,49 @@ TEST(PrecalcOrder, ThirteenProgressPointsThenTheModule) {
   const std::vector<std::string> first(names.begin(), names.begin() + 6);
   EXPECT_EQ(first, (std::vector<std::string>{"black frame", "names", "loading targets", "loading textures",
                                              "loading programs", "loader"}));
+}
+
+// --- Quit requests during the loading screen ---
+
+std::vector<std::string> stepsRun;
+
+void OnSignal(int signal) { RequestQuit(QuitReason::Signal, signal); }
+
+// Each case's first step asks for a quit while it runs, as a signal or the
+// window system would in the middle of a slow step; the step ends normally.
+TEST(PrecalcQuit, AQuitDuringAStepEndsPrecalcWhenTheStepEnds) {
+  struct Case {
+    const char* name;
+    void (*during)();
+    QuitReason reason;
+    int signal;
+  } cases[] = {
+      {"SIGTERM", [] { raise(SIGTERM); }, QuitReason::Signal, SIGTERM},
+      {"SIGINT", [] { raise(SIGINT); }, QuitReason::Signal, SIGINT},
+      {"SIGHUP", [] { raise(SIGHUP); }, QuitReason::Signal, SIGHUP},
+      {"Escape", [] { InjectWindowEvent({WindowEventKind::KeyDown, kKeyEscape}); }, QuitReason::User, 0},
+      {"window closed", [] { InjectWindowEvent({WindowEventKind::CloseRequest, 0}); }, QuitReason::User, 0},
+      {"window lost", [] { InjectWindowEvent({WindowEventKind::Lost, 0}); }, QuitReason::WindowLost, 0},
+  };
+  const QuitSignals signals(OnSignal);
+  for (const Case& c : cases) {
+    static void (*during)();
+    during = c.during;
+    const PrecalcStep steps[] = {
+        {"slow", [] { stepsRun.push_back("slow"); during(); stepsRun.push_back("slow ended"); }, 0},
+        {"next", [] { stepsRun.push_back("next"); }, 0},
+    };
+    ClearQuitRequest();
+    stepsRun.clear();
+    InjectWindowEvent({WindowEventKind::KeyDown, 'a'});  // waiting before: swallowed, no quit
+    EXPECT_FALSE(RunPrecalcSteps(steps, 2)) << c.name;
+    EXPECT_EQ(stepsRun, (std::vector<std::string>{"slow", "slow ended"})) << c.name;
+    EXPECT_EQ(QuitRequestReason(), c.reason) << c.name;
+    EXPECT_EQ(QuitRequestSignal(), c.signal) << c.name;
+    WindowEvent left;
+    EXPECT_FALSE(PeekWindowEvent(&left)) << c.name << ": events left waiting";
+  }
+  ClearQuitRequest();
 }
 
 // One full build for the rest of the file: everything precalc makes.
@@ -93,6 +140,19 @@ TEST_F(BuiltContent, TheFinishedModuleReplacedTheTemplate) {
     for (size_t i = 0; i < s.bytes && !anyNonZero; ++i) anyNonZero = module.data[s.offset + i] != 0;
     EXPECT_TRUE(anyNonZero) << "slot " << s.slot << " still holds the template's zeros";
   }
+}
+
+// The outro is only drawing: a quit ends it after the frame under way.
+TEST_F(BuiltContent, AQuitEndsTheOutroAtOnce) {
+  int presented = 0;
+  SetSwapObserver([](void* user) { ++*static_cast<int*>(user); }, &presented);
+  ClearQuitRequest();
+  InjectWindowEvent({WindowEventKind::KeyDown, kKeyEscape});
+  EXPECT_FALSE(PlayLoadingOutro());
+  SetSwapObserver(nullptr, nullptr);
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(QuitRequestReason(), QuitReason::User);
+  ClearQuitRequest();
 }
 
 // Segment i of the bar is centred at (0.2 i + 0.09, 0.1 + 0.135) in units of

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/display_state.h"
 #include "platform/resources.h"
 #include "render/passes.h"
 #include "render/post.h"
@@ -494,12 +495,9 @@ TEST_F(ProgramsTest, WhiteMaskPicksOnlyExactWhite) {
   glViewport(0, 0, kWindow, kWindow);
 }
 
-TEST_F(ProgramsTest, GBufferShadeDiscardsTexelsWithoutANormal) {
-  // Normals: zero in the left half (background), (0, -1, -1)/sqrt 2 mapped
-  // into the texture in the right half; map2 a flat colour.
-  UploadSlot(90, kWindow, kWindow, [](int x, int) {
-    return x < kWindow / 2 ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 180, 255};
-  });
+// The G-buffer shading of the normals in slot 90 over a 0.5 grey background,
+// into the bound target: map2 a flat grey, positions and picture black.
+void ShadeNormals() {
   UploadSolid(91, {100, 100, 100, 255});
   UploadSolid(92, {0, 0, 0, 255});
   UploadSolid(93, {0, 0, 0, 255});
@@ -512,10 +510,50 @@ TEST_F(ProgramsTest, GBufferShadeDiscardsTexelsWithoutANormal) {
   SetUniform1i(GBufferShadeProgram, "numfx", 0);
   DrawScreenQuad(90, 1.0f, 1.0f);
   UseNoProgram();
+  for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) BindTextureUnit(unit, 0);
+}
+
+TEST_F(ProgramsTest, GBufferShadeDiscardsTexelsWithoutANormal) {
+  // Normals: zero in the left half (background), (0, -1, -1)/sqrt 2 mapped
+  // into the texture in the right half.
+  UploadSlot(90, kWindow, kWindow, [](int x, int) {
+    return x < kWindow / 2 ? Rgba{0, 0, 0, 0} : Rgba{0, 0, 180, 255};
+  });
+  ShadeNormals();
   EXPECT_TRUE(RgbNear(PixelAt(5, 5), {128, 128, 128, 0}));  // discarded: background shows
   // nor = (0, 0, 0.706): d = -0.707, light = -2.41, spec 0 -> black.
   EXPECT_TRUE(RgbNear(PixelAt(50, 5), {0, 0, 0, 0}));
-  for (GLenum unit : {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) BindTextureUnit(unit, 0);
+}
+
+// A smoothed normal map as scene 4 leaves it, at the G-buffer's size:
+// empty on the left, a surface facing the light on the right, except for
+// its two outermost columns, whose normals the edge-aware smoothing left
+// edge-on. Those columns take the normal from further in and come out as
+// lit as the surface (edge-on they would shade black).
+TEST_F(ProgramsTest, GBufferShadeLightsSilhouettesLikeTheSurfaceInside) {
+  constexpr int kEdge = 640;  // the first column with geometry
+  std::vector<float> normals(size_t(renderWidth) * renderHeight * 4, 0.0f);
+  for (int y = 0; y < renderHeight; ++y)
+    for (int x = kEdge; x < renderWidth; ++x) {
+      float* n = &normals[(size_t(y) * renderWidth + x) * 4];
+      const bool edgeOn = x < kEdge + 2;
+      n[0] = edgeOn ? 1.0f : 0.0f;
+      n[1] = n[2] = edgeOn ? 0.0f : -0.7f;
+      n[3] = 0.5f;  // depth
+    }
+  glBindTexture(GL_TEXTURE_2D, 90);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F_ARB, renderWidth, renderHeight, 0, GL_RGBA, GL_FLOAT, normals.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  BindTarget(PostTarget);
+  ShadeNormals();
+  const Rgba inside = PixelAt(kEdge + 20, 300);
+  EXPECT_GT(inside.r, 100) << "d = 0.99: lit, with a highlight";
+  EXPECT_TRUE(RgbNear(PixelAt(kEdge, 300), inside));
+  EXPECT_TRUE(RgbNear(PixelAt(kEdge + 1, 300), inside));
+  EXPECT_TRUE(RgbNear(PixelAt(kEdge - 1, 300), {128, 128, 128, 0})) << "empty: the background shows";
+  UnbindTarget();
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Scene 7, growing branches: the beats (windows, overlaps, the jolt, the
 // spin each one sets), growth with its visible segments and cap, the wave
-// flicker, the colour split and the angle it leaves for later scenes, and
-// a few frames of the scene as drawn.
+// flicker, the colour split and the angle it leaves for later scenes, the
+// lit side of a branch cell, and a few frames of the scene as drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "core/show_clock.h"
+#include "mesh/models.h"
+#include "mesh/vertex_buffers.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
 #include "scenes/colour_split.h"
@@ -238,12 +240,54 @@ double MeanLevel(const std::vector<uint8_t>& rgba) {
   return sum / (3.0 * double(rgba.size() / 4));
 }
 
+class BranchFrames : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(OpenTestGlContext());
+    stopRequested = false;
+    BuildAllContent();
+  }
+};
+
+// One branch cell (about 0.75 across) 1.2 in front of the camera under the
+// branches' dull material, lit from `lightZ` on the view axis: the mean
+// level of the middle of the picture, where the cell's faces turned to the
+// camera are.
+double CellLevelLitFrom(float lightZ) {
+  ResetFrameState();
+  UnbindTarget();
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ResetModelview();
+  glTranslatef(0.0f, 0.0f, -1.2f);
+  RotateX(20.0f);
+  UseProgram(TriplanarBumpScaledProgram);
+  SetTriplanarBumpScaled(40.0f, 2.0f, 0.4f, 120.0f, 1.0f, 0.0f);
+  SetTriplanarScale(1.0f, 1.0f, 1.0f);
+  SetUniform3f(TriplanarBumpScaledProgram, "lightx", 0.0f, 0.0f, lightZ);
+  BindTextureUnit(GL_TEXTURE1_ARB, 31);  // FineBumpNormalTexture
+  BindTextureUnit(GL_TEXTURE0_ARB, 32);  // BlueMetalTexture
+  DrawModel(HexCellModel, AllMeshes, 0, kPositions | kNormals);
+  UseNoProgram();
+  BindTextureUnit(GL_TEXTURE1_ARB, 0);
+  BindTextureUnit(GL_TEXTURE0_ARB, 0);
+  glFinish();
+  SavePicture(lightZ > 0 ? "branch_cell_front_lit" : "branch_cell_back_lit", 1280, 720);
+  return MeanLevel(ReadPixelsRgba(560, 280, 160, 160));
+}
+
+// The cell's normals point inward; its lighting takes that into account, so
+// the faces the camera sees are lit by a light beside the camera and dark
+// with the light behind the cell, not the other way round.
+TEST_F(BranchFrames, TheFacesTurnedToTheLightAreLit) {
+  const double front = CellLevelLitFrom(5.0f), behind = CellLevelLitFrom(-5.0f);
+  EXPECT_GT(front, behind + 20.0) << "light beside the camera " << front << ", behind the cell " << behind;
+  EXPECT_GT(front, 20.0);
+}
+
 // A few frames as the show draws them: the scene's end is black, a beat's
 // flash brightens the frame just after it, and the sky reads blue-green.
-TEST(BranchFrames, FadeFlashAndSky) {
-  ASSERT_TRUE(OpenTestGlContext());
-  stopRequested = false;
-  BuildAllContent();
+TEST_F(BranchFrames, FadeFlashAndSky) {
   auto frameAt = [](double t) {
     ReplayShowTo(t, 60.0);
     RunScene(kBranchesScene);

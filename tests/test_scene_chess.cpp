@@ -1,5 +1,6 @@
 // The chess scenes' state without GL: the arm's phases, the move clock and
-// its wrap on the show's own frame grid, and the glass-cube layout and roll.
+// its wrap on the show's own frame grid, the arm's largest step between
+// frames, and the glass-cube layout and roll.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "scenes/glass.h"
 #include "scenes/scene05_chess_game.h"
 #include "scenes/scenes.h"
+#include "shell/demo_loop.h"
 #include "shell/frame_grid.h"
 
 namespace {
@@ -148,8 +150,8 @@ TEST(ChessArm, LastRecordOnlyTravelsHome) {
   }
 }
 
-// The clock advances by frame step x 0.00165 and wraps once it exceeds 4;
-// the frame that passes 4 runs record 5 with a tiny phase.
+// The clock advances by frame step x 0.00165 and wraps once it exceeds 5,
+// after record 5 has taken the arm home, which is where record 1 starts.
 TEST(MoveClock, AdvanceAndWrap) {
   struct Case {
     float before, step;
@@ -158,8 +160,9 @@ TEST(MoveClock, AdvanceAndWrap) {
   } cases[] = {
       {0.0f, 1.25f, 0.0020625f, 9},              // first frame: record 1
       {3.99f, 1.0f, 3.99165f, 2},                // record 4 near its end
-      {3.9983499f, 1.0f, 4.0f, 0},               // reaching 4 exactly does not wrap
-      {3.999f, 1.25f, 0.0010624f, 0},            // passing 4: record 5, then the wrap
+      {3.999f, 1.25f, 4.0010624f, 0},            // passing 4: record 5, the trip home
+      {4.9983499f, 1.0f, 5.0f, 0},               // reaching 5 exactly does not wrap
+      {4.999f, 1.25f, 0.0010624f, 0},            // passing 5: record 5 at home, then the wrap
   };
   for (const Case& c : cases) {
     ChessGame game = FinalPosition();
@@ -168,16 +171,18 @@ TEST(MoveClock, AdvanceAndWrap) {
     EXPECT_NEAR(game.moveClock, c.after, 2e-6) << c.before;
     EXPECT_EQ(game.arm.heldPiece, c.heldPiece) << c.before;
   }
-  // The wrapped frame's arm has just left record 5's start square.
+  // Across the wrap the arm stays at home and the board as the game left it.
   ChessGame game = FinalPosition();
-  game.moveClock = 3.999f;
+  game.moveClock = 4.999f;
   AdvanceChessGame(game, 1.25f);
-  EXPECT_LT(game.arm.x, SquareX(1.0));
-  EXPECT_GT(game.arm.x, SquareX(0.95));
+  EXPECT_NEAR(game.arm.x, SquareX(0.0), 1e-6);
+  EXPECT_NEAR(game.arm.z, SquareZ(7.0), 1e-6);
   EXPECT_EQ(BoardText(game), BoardText(FinalPosition()));
   AdvanceChessGame(game, 1.25f);
-  EXPECT_EQ(game.arm.heldPiece, 9);  // record 1 again, travelling
+  EXPECT_EQ(game.arm.heldPiece, 9);  // record 1 again, just leaving home
   EXPECT_EQ(game.arm.gripper, 0.0);
+  EXPECT_NEAR(game.arm.x, SquareX(0.0), 0.02);
+  EXPECT_NEAR(game.arm.z, SquareZ(7.0), 0.02);
 }
 
 // A frame long enough to jump over the grip or the release still moves the
@@ -195,7 +200,7 @@ TEST(MoveClock, SlowFramesDoNotSkipTheGripOrTheRelease) {
 }
 
 // On the show's 60 fps grid the four moves play once in scene 5: the clock
-// passes 4 just before 110.56 and the last frames start record 1 again.
+// passes 4 just before 110.56 and the last frames take the arm towards home.
 TEST(MoveClock, FourMovesPlayOnceInTheScene) {
   struct Case {
     double t;
@@ -205,7 +210,7 @@ TEST(MoveClock, FourMovesPlayOnceInTheScene) {
       {86.4, 0.0f, 0.02f, false},
       {98.0, 1.9f, 1.95f, false},  // the knight placed, the queen still to move
       {110.5, 3.98f, 4.0f, true},
-      {110.968, 0.05f, 0.08f, true},
+      {110.968, 4.05f, 4.08f, true},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(ReplayShowTo(c.t, 60.0), 4) << c.t;
@@ -213,6 +218,38 @@ TEST(MoveClock, FourMovesPlayOnceInTheScene) {
     EXPECT_GE(chessGame.moveClock, c.clockMin) << c.t;
     EXPECT_LE(chessGame.moveClock, c.clockMax) << c.t;
     EXPECT_EQ(BoardText(chessGame) == BoardText(FinalPosition()), c.finished) << c.t << ": " << BoardText(chessGame);
+  }
+}
+
+// Frame by frame through scene 5 on each grid, the claw never moves farther
+// than its own speed allows for the clock advance of that frame: at most
+// 25 units per unit of the clock (lowering a pawn, 0.78 over 0.032, is its
+// fastest move; the longest carry, 1.52 over 0.158, is slower).
+TEST(ChessArm, NoFrameJumps) {
+  constexpr double kTopSpeed = 25.0;
+  for (double fps : {30.0, 60.0, 120.0, 144.0}) {
+    ResetCarriedState();
+    FrameGrid grid(fps);
+    bool seen = false;
+    double largest = 0.0, x = 0, lift = 0, z = 0, clock = 0;
+    for (grid.Advance(); demoTime <= kSceneWindows[4].hi; grid.Advance()) {
+      const int scene = SceneIndexAt(demoTime);
+      if (scene < 0) continue;
+      kSceneWindows[scene].scene->step();
+      if (scene != 4) continue;
+      const ChessArm& arm = chessGame.arm;
+      if (seen) {
+        const double advance = chessGame.moveClock - clock + (chessGame.moveClock < clock ? 5.0 : 0.0);
+        const double step = std::sqrt((arm.x - x) * (arm.x - x) + (arm.lift - lift) * (arm.lift - lift) +
+                                      (arm.z - z) * (arm.z - z));
+        EXPECT_LE(step, kTopSpeed * advance + 1e-6) << "fps " << fps << " t " << demoTime;
+        largest = std::max(largest, step);
+      }
+      seen = true;
+      x = arm.x, lift = arm.lift, z = arm.z, clock = chessGame.moveClock;
+    }
+    EXPECT_GT(chessGame.moveClock, 4.0f) << "fps " << fps << ": the trip home has begun";
+    EXPECT_GT(largest, 0.0) << fps;
   }
 }
 

@@ -24,10 +24,13 @@
 
 namespace {
 
-// One step of scene 3 at demo time t.
-void StepAt(float t) {
+// The frame step of a frame at 60 fps (16 2/3 ms).
+constexpr float kSixtyFpsStep = 1000.0f / 60.0f * kFrameStepPerMilli;
+
+// One step of scene 3 at demo time t, one frame at 60 fps long unless told.
+void StepAt(float t, float step = kSixtyFpsStep) {
   demoTime = t;
-  frameStep = 1.0f;
+  frameStep = step;
   kGlassBallsScene.step();
 }
 
@@ -104,7 +107,8 @@ TEST(GlassBallFormations, PositionsByWindowIncludingTheWindowEdges) {
 }
 
 // In the rows each ball moves 0.2 along -z between its look-back and
-// current positions: 16 x 0.2 degrees per frame about -x.
+// current positions: 16 x 0.2 degrees per 60 fps frame about -x, and as
+// much more as a frame is longer.
 TEST(GlassBallRolling, AnglesGrowByTheLookBackDistanceAboutTheTurnedMotion) {
   ResetCarriedState();
   StepAt(50.0f);
@@ -119,6 +123,8 @@ TEST(GlassBallRolling, AnglesGrowByTheLookBackDistanceAboutTheTurnedMotion) {
   StepAt(50.1f);
   StepAt(53.0f);  // the second rows: the same look-back distance
   for (int j = 0; j < 8; ++j) EXPECT_NEAR(glassRollingAngles[j], 9.6, 1e-4) << "ball " << j;
+  StepAt(53.1f, 2.5f * kSixtyFpsStep);  // a 24 fps frame
+  for (int j = 0; j < 8; ++j) EXPECT_NEAR(glassRollingAngles[j], 17.6, 1e-4) << "ball " << j;
 
   ResetCarriedState();
   for (int j = 0; j < kGlassObjectCapacity; ++j) {

@@ -1,6 +1,7 @@
 // The resolution table, typed sizes and the letterbox factor.
 #include <gtest/gtest.h>
 
+#include "core/arguments.h"
 #include "core/settings.h"
 #include "shell/display.h"
 
@@ -45,6 +46,35 @@ TEST(Resolution, TypedText) {
     EXPECT_EQ(ParseResolutionText(c.text, &w, &h), c.index) << '"' << c.text << '"';
     EXPECT_EQ(w, c.width) << '"' << c.text << '"';
     EXPECT_EQ(h, c.height) << '"' << c.text << '"';
+  }
+}
+
+// Numbers on the command line are written in decimal, without blanks.
+TEST(CommandLineNumbers, DecimalOnly) {
+  struct Case {
+    const char* text;
+    bool number, integer;
+    double value;
+  } cases[] = {
+      {"30", true, true, 30},       {"-2", true, true, -2},      {"+7", true, true, 7},
+      {"18.45", true, false, 18.45}, {".5", true, false, 0.5},   {"5.", true, false, 5},
+      {"1e2", true, false, 100},    {"2.5E-1", true, false, 0.25},
+      {"0x1E", false, false, 0},    {"0x10", false, false, 0},   {" 30", false, false, 0},
+      {"30 ", false, false, 0},     {"", false, false, 0},       {".", false, false, 0},
+      {"1e", false, false, 0},      {"inf", false, false, 0},    {"nan", false, false, 0},
+      {"1e999", false, false, 0},   {"3,5", false, false, 0},    {"--1", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    double number = -1;
+    EXPECT_EQ(ParseNumber(c.text, &number), c.number) << '"' << c.text << '"';
+    if (c.number) {
+      EXPECT_DOUBLE_EQ(number, c.value) << '"' << c.text << '"';
+    }
+    long integer = -1;
+    EXPECT_EQ(ParseInteger(c.text, &integer), c.integer) << '"' << c.text << '"';
+    if (c.integer) {
+      EXPECT_EQ(integer, long(c.value)) << '"' << c.text << '"';
+    }
   }
 }
 

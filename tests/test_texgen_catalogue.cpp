@@ -203,18 +203,30 @@ TEST_F(TexGenCatalogue, CreditLinesFallInTheBandsTheScenesShow) {
   }
 }
 
-TEST_F(TexGenCatalogue, TyreLetteringRunsDownTheColumn) {
-  // Two sideways lines: ink only in columns 1..6 and 9..14, each turned line
-  // as long as its text.
-  int length[2] = {0, 0};
+TEST_F(TexGenCatalogue, TyreLetteringRunsUpTheColumn) {
+  // Two sideways lines, the first nearer the right edge: ink only in columns
+  // 9..14 and 1..6, each turned line as long as its text and centred along
+  // the column. The text runs upwards: the first letter's tops face right,
+  // so the first line's bottom-most ink is in its first glyph's top rows.
+  int first[2] = {128, 128}, last[2] = {-1, -1};
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 16; ++x)
       if (kTyreBitmap.Get(x, y)) {
         ASSERT_TRUE((x >= 1 && x <= 6) || (x >= 9 && x <= 14)) << x << ", " << y;
-        length[x >= 8 ? 0 : 1] = std::max(length[x >= 8 ? 0 : 1], y + 1);
+        const int line = x >= 8 ? 0 : 1;
+        first[line] = std::min(first[line], y);
+        last[line] = std::max(last[line], y);
       }
-  EXPECT_EQ(length[0], (128 + TextWidth(kTyreLines[0])) / 2);
-  EXPECT_EQ(length[1], (128 + TextWidth(kTyreLines[1])) / 2);
+  for (int line = 0; line < 2; ++line) {
+    const int width = TextWidth(kTyreLines[line]);
+    EXPECT_EQ(last[line] - first[line] + 1, width) << line;
+    EXPECT_EQ(127 - last[line], (128 - width) / 2) << line;
+  }
+  // "H" starts the first line: its left stroke, seen sideways, is a full
+  // glyph-high run of ink along the bottom-most row of the line.
+  int run = 0;
+  for (int x = 8; x < 16; ++x) run += kTyreBitmap.Get(x, last[0]) ? 1 : 0;
+  EXPECT_EQ(run, kGlyphHeight);
 }
 
 // --- Exact bytes ---
@@ -234,8 +246,8 @@ TEST_F(TexGenCatalogue, EveryTextureMatchesItsDigest) {
       {58, 0xa23aa9a7107d6e37ull},  // WordGlowTexture
       { 1, 0xf30df25b623a0579ull},  // GrainTexture
       { 5, 0xc4e412a28cd49278ull},  // StripeGlowTexture
-      { 2, 0x5ebbef35d8a576e4ull},  // SignTexture
-      { 4, 0xf66ac383ae966d6bull},  // SignNormalTexture
+      { 2, 0x5f7a633b883c9754ull},  // SignTexture
+      { 4, 0x23a8b21ef3209f97ull},  // SignNormalTexture
       { 6, 0x40e1e8c2cbcb2703ull},  // FaintGridTexture
       { 7, 0x6febc36d0e187562ull},  // DarkCloudTexture
       { 8, 0x6fa87a31aafebf35ull},  // SideLightTexture

@@ -1,16 +1,23 @@
 // The clock, the start hold on the music and the scene windows.
 #include <gtest/gtest.h>
 
+#include <EGL/egl.h>
+#include <signal.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "core/quit_request.h"
 #include "core/settings.h"
 #include "music/sound.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/quit_signals.h"
 #include "shell/demo_loop.h"
+#include "shell/display.h"
 #include "tests/support/gl_context.h"
+#include "tests/support/message_log.h"
 
 namespace {
 
@@ -123,6 +130,7 @@ struct Script {
   int rowsHeldReads = 40;   // position readings that report order 0, row 1
   std::vector<std::pair<int, float>> scenes;  // (index, demo time) per scene call
   int quitAfterScenes = -1;
+  void (*afterFirstScene)() = nullptr;  // what happens while the first scene draws
 };
 
 uint32_t SteppingTimer(void* user) {
@@ -140,6 +148,7 @@ uint32_t ScriptedPosition(void* user) {
 void RecordScene(int index, void* user) {
   Script* s = static_cast<Script*>(user);
   s->scenes.push_back({index, demoTime});
+  if (s->scenes.size() == 1 && s->afterFirstScene) s->afterFirstScene();
   if (s->quitAfterScenes >= 0 && static_cast<int>(s->scenes.size()) == s->quitAfterScenes) {
     InjectWindowEvent({WindowEventKind::KeyDown, 'a'});  // swallowed
     InjectWindowEvent({WindowEventKind::KeyDown, kKeyEscape});
@@ -154,6 +163,7 @@ class DemoLoopRun : public ::testing::Test {
     demoSettings.soundPostFx = false;
     stopRequested = false;
     demoTime = 0.0f;
+    ClearQuitRequest();
     SetTimerSource(SteppingTimer, &script);
   }
   void TearDown() override {
@@ -211,6 +221,45 @@ TEST_F(DemoLoopRun, AStopRequestedBeforeTheLoopStartsNothing) {
   Run();
   EXPECT_TRUE(script.scenes.empty());
   EXPECT_EQ(script.positionReads, 0);
+}
+
+void OnSignal(int signal) { RequestQuit(QuitReason::Signal, signal); }
+
+TEST_F(DemoLoopRun, ASignalEndsTheLoopAtTheNextPass) {
+  const QuitSignals signals(OnSignal);
+  script.afterFirstScene = [] { raise(SIGHUP); };
+  Run();
+  EXPECT_EQ(script.scenes.size(), 1u);
+  EXPECT_TRUE(stopRequested);
+  EXPECT_EQ(QuitRequestSignal(), SIGHUP);
+}
+
+TEST_F(DemoLoopRun, AQuitRequestedDuringLoadingStartsNothing) {
+  RequestQuit(QuitReason::User);  // as the loading screen leaves it
+  Run();
+  EXPECT_TRUE(script.scenes.empty());
+  EXPECT_EQ(script.positionReads, 0);
+}
+
+// The headless window's surface destroyed behind the display's back, as
+// another program may destroy a real window: the next present fails, and
+// the loop ends as at a quit, remembering why.
+TEST_F(DemoLoopRun, ALostWindowEndsTheLoop) {
+  MessageLog log;
+  script.afterFirstScene = [] {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroySurface(display, surface);
+  };
+  Run();
+  EXPECT_EQ(script.scenes.size(), 2u);  // the pass whose present failed still draws
+  EXPECT_TRUE(stopRequested);
+  EXPECT_EQ(QuitRequestReason(), QuitReason::WindowLost);
+  CloseDisplay();  // closes what is left without a shutdown error
+  EXPECT_FALSE(HasPlatformWindow());
+  EXPECT_TRUE(log.messages().empty()) << log.Lines().front();
+  ForgetTestGlContext();
 }
 
 }  // namespace

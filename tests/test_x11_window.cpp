@@ -2,6 +2,12 @@
 // fullscreen paths, the fallback question, and the whole show end to end.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <string>
+
+#include "core/quit_request.h"
+#include "music/sound.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/window_system.h"
@@ -10,6 +16,9 @@
 #include "shell/display.h"
 #include "shell/show.h"
 #include "tests/support/message_log.h"
+
+#include <X11/Xlib.h>  // after our headers: its names would shadow theirs
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -123,6 +132,108 @@ TEST_F(ShowWindow, EscapeInTheWindowEndsTheShow) {
   EXPECT_TRUE(stopRequested);
   EXPECT_EQ(demoTime, 0.0f);  // no pass drew
   CloseDisplay();
+}
+
+// SIGTERM at the loading screen's first timer reading (the first progress
+// point): the show stops building there and never starts its demo loop.
+uint32_t TerminateAtFirstReading(void* user) {
+  int* readings = static_cast<int*>(user);
+  if ((*readings)++ == 0) raise(SIGTERM);
+  return 0;
+}
+
+TEST_F(ShowWindow, ASignalDuringLoadingEndsTheShowThere) {
+  MessageLog log;
+  int readings = 0;
+  SetTimerSource(TerminateAtFirstReading, &readings);
+  stopRequested = false;
+  demoTime = 0.0f;
+  DemoSettings s;
+  s.windowed = true;
+  s.resolutionIndex = 1;
+  EXPECT_EQ(RunShow(s), 128 + SIGTERM);
+  SetTimerSource(nullptr, nullptr);
+  EXPECT_EQ(readings, 2);  // the first cross-fade frame, then nothing more
+  EXPECT_EQ(demoTime, 0.0f);
+  EXPECT_FALSE(HasPlatformWindow());
+  EXPECT_TRUE(log.messages().empty());
+  ClearQuitRequest();
+}
+
+// The show window as another program on the display finds it: by its
+// title (a UTF-8 text property, which XFetchName does not read).
+Window FindShowWindow(Display* display, Window under) {
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XTextProperty name;
+    if (XGetWMName(display, children[i], &name) && name.value) {
+      if (std::string(reinterpret_cast<char*>(name.value), name.nitems) == kWindowTitle) found = children[i];
+      XFree(name.value);
+    }
+    if (!found) found = FindShowWindow(display, children[i]);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// What another program does to the window while the first scene draws.
+void (*outsideAction)(Display*, Window) = nullptr;
+
+void ActFromOutside(int, void*) {
+  if (!outsideAction) return;
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Window window = FindShowWindow(other, DefaultRootWindow(other));
+  ASSERT_NE(window, 0u);
+  outsideAction(other, window);
+  XSync(other, False);
+  XCloseDisplay(other);
+  outsideAction = nullptr;
+}
+
+// Destroyed by another program, or its connection killed (as xkill does):
+// the loop ends as at a quit and remembers that the window was lost, and
+// the display closes without waiting for a server that no longer answers.
+// A killed connection cannot be opened again in the same process, so this
+// test comes last.
+TEST_F(ShowWindow, AWindowLostFromOutsideEndsTheShow) {
+  struct Case {
+    const char* name;
+    void (*action)(Display*, Window);
+    bool connectionGone;
+  } cases[] = {
+      {"destroyed", [](Display* d, Window w) { XDestroyWindow(d, w); }, false},
+      {"owner killed", [](Display* d, Window w) { XKillClient(d, w); }, true},
+  };
+  for (const Case& c : cases) {
+    MessageLog log;
+    uint32_t now = 0;
+    SetTimerSource(FastTimer, &now);
+    stopRequested = false;
+    ClearQuitRequest();
+    DemoSettings s;
+    s.windowed = true;
+    s.resolutionIndex = 1;
+    ASSERT_TRUE(OpenDisplay(s)) << c.name;
+    outsideAction = c.action;
+    DemoLoopHooks hooks;
+    hooks.runScene = ActFromOutside;
+    testing::internal::CaptureStderr();
+    RunDemoLoop(&hooks);
+    const std::string said = testing::internal::GetCapturedStderr();
+    SetTimerSource(nullptr, nullptr);
+    EXPECT_TRUE(stopRequested) << c.name;
+    EXPECT_EQ(QuitRequestReason(), QuitReason::WindowLost) << c.name;
+    EXPECT_LT(demoTime, 100.0f) << c.name;  // not the whole timeline
+    PlayModule(0, 0, 0, nullptr);
+    CloseDisplay();
+    EXPECT_TRUE(log.messages().empty()) << c.name << ": " << log.Lines().front();
+    EXPECT_EQ(said.find("connection to the display was lost") != std::string::npos, c.connectionGone) << said;
+  }
+  ClearQuitRequest();
 }
 
 }  // namespace

@@ -108,13 +108,27 @@ TEST(XmLoad, HeaderValuesAndInitialPlaybackState) {
   EXPECT_EQ(song->channels[1].voice, &song->voices[2]);
 }
 
-TEST(XmLoad, BpmZeroCountsAsOne) {
-  XmTestModule m = SmallModule();
-  m.bpm = 0;
-  SongHeap heap;
-  XmSong* song = LoadBytes(BuildXm(m), heap);
-  ASSERT_NE(song, nullptr);
-  EXPECT_EQ(song->samplesPerTick, 120000);
+// Header values outside the format's ranges, as its own tracker takes
+// them: 0 for the defaults, the rest clamped to speed 1..31, BPM 32..255.
+TEST(XmLoad, HeaderSpeedAndBpmAreBroughtIntoRange) {
+  struct Case {
+    int speed, bpm;
+    int32_t expectedSpeed, samplesPerTick;
+  } cases[] = {
+      {6, 117, 6, 1025},   {1, 32, 1, 3750},    {31, 255, 31, 470},  // in range: as given
+      {0, 0, 6, 960},      {6, 1, 6, 3750},     {6, 31, 6, 3750},    // 0: defaults; low BPM: 32
+      {6, 256, 6, 470},    {6, 65535, 6, 470},  {32, 125, 31, 960},  {65535, 125, 31, 960},
+  };
+  for (const Case& c : cases) {
+    XmTestModule m = SmallModule();
+    m.speed = c.speed;
+    m.bpm = c.bpm;
+    SongHeap heap;
+    XmSong* song = LoadBytes(BuildXm(m), heap);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->speed, c.expectedSpeed) << "speed " << c.speed;
+    EXPECT_EQ(song->samplesPerTick, c.samplesPerTick) << "BPM " << c.bpm;
+  }
 }
 
 TEST(XmLoad, PatternSlotsCoverEveryOrderEntry) {

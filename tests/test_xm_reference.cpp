@@ -92,7 +92,7 @@ std::string Format(const std::string& pattern, const std::string& path) {
 // is allowed for; the loudness envelopes, in windows of `window` frames,
 // within 3 dB (after the overall level) in all but one window in 20.
 void CompareWithReferences(const std::string& name, const std::vector<uint8_t>& bytes, int window,
-                           const double shorterBy[2]) {
+                           const double shorterBy[2], const bool compareWith[2] = nullptr) {
   const std::string path = ::testing::TempDir() + "reference_" + name + ".xm";
   {
     std::ofstream out(path, std::ios::binary);
@@ -103,6 +103,7 @@ void CompareWithReferences(const std::string& name, const std::vector<uint8_t>& 
   const double windowMs = 1000.0 * window / 48000;
 
   for (int r = 0; r < 2; ++r) {
+    if (compareWith && !compareWith[r]) continue;
     const Reference& ref = kReferences[r];
     const std::string wav = path + ".ref.wav";
     unlink(wav.c_str());
@@ -154,6 +155,33 @@ TEST(XmReference, MatchesOpenmptAndXmp) {
   const double sameLength[2] = {0, 0};
   for (const ModuleCase& c : SmallTestModules())
     CompareWithReferences(c.name, BuildXm(SmallTestModule(c)), kShortWindow, sameLength);
+}
+
+// Header speeds and BPMs outside the format's ranges. The player takes 0
+// for the defaults (speed 6, 125 BPM) and clamps the rest to speed 1..31
+// and BPM 32..255, as the format's own tracker does. openmpt123 agrees on 0
+// and on BPMs below 32 but plays BPMs up to 1000 and speeds up to 65535;
+// xmp agrees on speed 0 and refuses to load any other of these modules.
+TEST(XmReference, HeaderSpeedAndBpmOutOfRange) {
+  const double sameLength[2] = {0, 0};
+  struct Case {
+    const char* name;
+    int speed, bpm;
+    bool openmpt, xmp;
+  } cases[] = {
+      {"speed 0", 0, 125, true, true},
+      {"BPM 0", 6, 0, true, false},
+      {"BPM 1", 6, 1, true, false},
+      {"BPM 31", 6, 31, true, false},
+  };
+  for (const Case& c : cases) {
+    XmTestModule m = PlainModule(1, 8, c.speed);
+    m.bpm = c.bpm;
+    m.At(0, 0, 0) = {49, 1, 0, 0, 0};
+    m.At(0, 4, 1) = {56, 1, 0, 0, 0};
+    const bool compareWith[2] = {c.openmpt, c.xmp};
+    CompareWithReferences(c.name, BuildXm(m), kShortWindow, sameLength, compareWith);
+  }
 }
 
 // The show's soundtrack ends on an order beyond the stored patterns (its

@@ -47,6 +47,7 @@ int RunIconCommand(int argc, char** argv) {
   long size = 256;
   if (args.values.count("--size") && (!ParseInteger(args.Value("--size"), &size) || size < 16 || size > 1024))
     return CommandLineError(kIcon, "--size needs a whole number 16..1024");
+  if (!CheckOutputArgument(kIcon, args.positional[0], ".png", &exitCode)) return exitCode;
 
   std::vector<const TextureEntry*> entries;
   for (const TextureEntry* entry : CatalogueEntries())

@@ -13,8 +13,8 @@
 constexpr const char* kLoadingWord = "LOADING";      // the loading screen's caption
 constexpr const char* kTitleLine = "VELTRANE";       // the show's title (scene 1, end credits)
 constexpr const char* kSignatureLine = "BY HALVORK"; // the group's signature under the title
-// The car's tyre wall, read downwards along the tread: the first line lies
-// nearer the right edge of the column.
+// The car's tyre wall, read upwards along the column: the first line lies
+// nearer the right edge of the column, the tyre's outer edge.
 constexpr const char* kTyreLines[2] = {"HALVORK", "VELTRANE 64K"};
 // The end credits, one entry per band that the credits scene cuts out of
 // the picture (line 10 is never shown, so it stays empty).
@@ -62,8 +62,10 @@ constexpr Bitmap1<W8, 1> LineBitmap(const char* text) {
 }
 
 // Two centred lines set across a (8 L8) x 16 strip, then turned a quarter
-// turn clockwise into a 16 x (8 L8) column: the text runs downwards with the
-// letters' tops facing right.
+// turn clockwise and mirrored top to bottom into a 16 x (8 L8) column: the
+// text runs upwards with the letters' tops facing right. The tyre's texture
+// coordinates mirror the column, so on the tyre it reads the right way
+// round, the letters' tops facing outwards.
 template <int L8>
 constexpr Bitmap1<2, L8> SidewaysBitmap(const char* const (&lines)[2]) {
   Bitmap1<L8, 2> strip;
@@ -72,7 +74,7 @@ constexpr Bitmap1<2, L8> SidewaysBitmap(const char* const (&lines)[2]) {
   Bitmap1<2, L8> column;
   for (int y = 0; y < strip.kHeight; ++y)
     for (int x = 0; x < strip.kWidth; ++x)
-      if (strip.Get(x, y)) column.Set(strip.kHeight - 1 - y, x);
+      if (strip.Get(x, y)) column.Set(strip.kHeight - 1 - y, column.kHeight - 1 - x);
   return column;
 }
 

@@ -45,6 +45,8 @@ int RunTexturesCommand(int argc, char** argv) {
                  error ? error.message().c_str() : "a file of that name is in the way");
     return 1;
   }
+  const std::string sheetPath = (std::filesystem::path(dir) / "sheet.png").string();
+  if (!CheckOutputArgument(kTextures, sheetPath, nullptr, &exitCode)) return exitCode;
 
   const auto start = std::chrono::steady_clock::now();
   const std::vector<GeneratedTexture> textures = GenerateTextures(CatalogueEntries(), static_cast<int>(threads));
@@ -60,7 +62,6 @@ int RunTexturesCommand(int argc, char** argv) {
     }
   }
   const RgbImage sheet = MakeContactSheet(textures);
-  const std::string sheetPath = (std::filesystem::path(dir) / "sheet.png").string();
   if (!WritePng(sheetPath, sheet.width, sheet.height, 3, sheet.pixels.data(), &message)) {
     std::fprintf(stderr, "veltrane textures: %s\n", message.c_str());
     return 1;

@@ -26,6 +26,8 @@ int openWidth = 0, openHeight = 0;
   return ::testing::AssertionSuccess();
 }
 
+void ForgetTestGlContext() { openWidth = openHeight = 0; }
+
 std::vector<unsigned char> ReadPixelsRgb(int x, int y, int width, int height) {
   std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

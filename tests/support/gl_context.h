@@ -11,5 +11,9 @@
 // be made: a skipped GL test would hide a broken set-up.
 ::testing::AssertionResult OpenTestGlContext(int width = 1280, int height = 720);
 
+// For a test that closed the display itself: the next OpenTestGlContext
+// opens a new one.
+void ForgetTestGlContext();
+
 // Reads the current framebuffer's RGB pixels, rows bottom first.
 std::vector<unsigned char> ReadPixelsRgb(int x, int y, int width, int height);

@@ -559,7 +559,7 @@ const Command kCapture = {
     "  --loading      the loading screen first, timed by the capture's clock, silent\n"
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
     "  --jobs N       N worker processes draw the frames, each its own chunks of consecutive\n"
-    "                 frames (default: one per four cores); the pictures are the same whatever N\n"
+    "                 frames (default: one per three cores); the pictures are the same whatever N\n"
     "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",

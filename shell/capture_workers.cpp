@@ -176,7 +176,7 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
 
 }  // namespace
 
-int DefaultCaptureJobs() { return std::max(1, int(std::thread::hardware_concurrency() / 4)); }
+int DefaultCaptureJobs() { return std::max(1, int(std::thread::hardware_concurrency() / 3)); }
 
 // --- The capture's side ---
 

@@ -12,8 +12,9 @@
 #include "platform/child_process.h"
 #include "shell/capture_plan.h"
 
-// Workers a capture uses by default: one per four cores (llvmpipe gains
-// little from more than four threads per context), at least one.
+// Workers a capture uses by default: one per three cores (llvmpipe gains
+// little from more than a few threads per context; on 15 cores five
+// workers drew 7.0 frames a second where three drew 5.0), at least one.
 int DefaultCaptureJobs();
 
 // What a worker says about one frame besides its picture.

@@ -131,10 +131,6 @@ int RunBenchCommand(int argc, char** argv) {
   ReleaseLoadingObject();
   ResidentMegabytes(&resident, &peak);
   std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "loader released", resident, peak);
-  // As after the live show's outro.
-  ReleaseLoadingObject();
-  ResidentMegabytes(&resident, &peak);
-  std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "loader released", resident, peak);
   PrintSceneBench(int(sceneFrames));
   ResidentMegabytes(&resident, &peak);
   std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "after the scenes", resident, peak);

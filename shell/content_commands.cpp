@@ -100,6 +100,7 @@ int RunBenchCommand(int argc, char** argv) {
 
   if (args.Has("--scenes")) {
     BuildAllContent();
+    ReleaseLoadingObject();
     PrintSceneBench(int(sceneFrames));
     CloseDisplay();
     return 0;
@@ -126,6 +127,10 @@ int RunBenchCommand(int argc, char** argv) {
   std::printf("%-22s %9.1f ms%s\n%-22s %9.1f ms\n%-22s %9.1f ms\n", "loading frame", loading,
               LoadingObjectBaked() ? "" : " (drawn directly: no transform feedback)", "outro frame", outro,
               "fixed-function frame", fixedFunction);
+  // As after the live show's outro.
+  ReleaseLoadingObject();
+  ResidentMegabytes(&resident, &peak);
+  std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "loader released", resident, peak);
   PrintSceneBench(int(sceneFrames));
   ResidentMegabytes(&resident, &peak);
   std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "after the scenes", resident, peak);

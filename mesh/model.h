@@ -101,6 +101,11 @@ struct Mesh {
   unsigned texCoordBuffer = 0;
   unsigned colourBuffer = 0;
   unsigned spareVectorBuffer = 0;
+
+  // A sphere around the positions as last uploaded (radius below 0: none),
+  // so that a draw lying wholly outside the view can be skipped.
+  Point3 boundCentre = {0.0f, 0.0f, 0.0f};
+  float boundRadius = -1.0f;
 };
 
 struct Model {

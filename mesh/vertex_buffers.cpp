@@ -2,7 +2,11 @@
 // besides the quad batches that talks to GL.
 #include "mesh/vertex_buffers.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "render/gl.h"
+#include "render/shader_program.h"
 
 unsigned nextBufferName = 1;
 
@@ -75,6 +79,74 @@ void SetPointer(const AttributeBinding& a, const void* pointer) {
   }
 }
 
+// The centre of the positions' box and the largest distance from it, a
+// little widened against rounding.
+void ComputeBounds(Mesh& mesh) {
+  if (mesh.vertexCount == 0) {
+    mesh.boundRadius = -1.0f;
+    return;
+  }
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (unsigned i = 0; i < mesh.vertexCount; ++i) {
+    const double p[3] = {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z};
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], p[a]);
+      hi[a] = std::max(hi[a], p[a]);
+    }
+  }
+  const double c[3] = {0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1]), 0.5 * (lo[2] + hi[2])};
+  double r2 = 0.0;
+  for (unsigned i = 0; i < mesh.vertexCount; ++i) {
+    const double d[3] = {mesh.positions[i].x - c[0], mesh.positions[i].y - c[1], mesh.positions[i].z - c[2]};
+    r2 = std::max(r2, d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  }
+  mesh.boundCentre = {float(c[0]), float(c[1]), float(c[2])};
+  mesh.boundRadius = float(std::sqrt(r2) * (1.0 + 1e-4) + 1e-6);
+}
+
+// True when the mesh's sphere lies wholly outside one of the six planes of
+// the view (clip space -w <= x, y, z <= w) under the current matrices, and
+// the current program places vertices as those matrices do: nothing it
+// could draw would land inside the viewport.
+bool OutsideView(const Mesh& mesh) {
+  if (mesh.boundRadius < 0.0f || !CurrentProgramPlacesPlainly()) return false;
+  float modelview[16], projection[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  double m[16];  // projection x modelview, column-major
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) {
+      double sum = 0.0;
+      for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + row]) * modelview[4 * column + k];
+      m[4 * column + row] = sum;
+    }
+  const double c[3] = {mesh.boundCentre.x, mesh.boundCentre.y, mesh.boundCentre.z};
+  for (int axis = 0; axis < 3; ++axis)
+    for (double side : {1.0, -1.0}) {
+      // w + side x (clip coordinate) >= 0 inside, as a plane in object space.
+      double plane[4];
+      for (int column = 0; column < 4; ++column) plane[column] = m[4 * column + 3] + side * m[4 * column + axis];
+      const double length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+      const double distance = plane[0] * c[0] + plane[1] * c[1] + plane[2] * c[2] + plane[3];
+      if (distance < -double(mesh.boundRadius) * length) return true;
+    }
+  return false;
+}
+
+// Every vertex array off and both buffer bindings 0, texture unit 0
+// client-active: where every draw leaves them.
+void ResetArrays() {
+  gl.BindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+  for (int set = 3; set >= 0; --set) {
+    gl.ClientActiveTextureARB(GL_TEXTURE0_ARB + set);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 }  // namespace
 
 void ReserveBufferNames() {
@@ -85,7 +157,10 @@ void ReserveBufferNames() {
 
 void UploadMesh(Mesh& mesh, unsigned flags) {
   const size_t v = mesh.vertexCount;
-  if (flags & kPositions) mesh.positionBuffer = UploadArray(GL_ARRAY_BUFFER_ARB, mesh.positions.data(), v * 12);
+  if (flags & kPositions) {
+    mesh.positionBuffer = UploadArray(GL_ARRAY_BUFFER_ARB, mesh.positions.data(), v * 12);
+    ComputeBounds(mesh);
+  }
   if (flags & kNormals) mesh.normalBuffer = UploadArray(GL_ARRAY_BUFFER_ARB, mesh.normals.data(), v * 12);
   if (flags & kBinormals) mesh.binormalBuffer = UploadArray(GL_ARRAY_BUFFER_ARB, mesh.binormals.data(), v * 12);
   if (flags & kTangents) mesh.tangentBuffer = UploadArray(GL_ARRAY_BUFFER_ARB, mesh.tangents.data(), v * 12);
@@ -105,7 +180,11 @@ void UploadModel(Model& model, unsigned meshIndex, unsigned flags) {
   for (Mesh& mesh : SelectMeshes(model, meshIndex)) UploadMesh(mesh, flags);
 }
 
-void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive) {
+namespace {
+
+// DrawMesh's first two steps: every flagged array bound, the index buffer
+// bound.
+void SetUpArrays(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags) {
   bool arrayBufferBound = false;
   for (const AttributeBinding& a : kAttributeOrder) {
     if (bufferFlags & a.flag) {
@@ -120,22 +199,49 @@ void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsi
       SetPointer(a, ArrayFor(mesh, a.flag));
     }
   }
-
-  // Indices come from the element buffer; a mesh whose indices were never
-  // uploaded is drawn from its index array in memory instead of address 0.
   gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, mesh.indexBuffer);
+}
+
+// Indices come from the element buffer; a mesh whose indices were never
+// uploaded is drawn from its index array in memory instead of address 0.
+void DrawIndexed(const Mesh& mesh, unsigned primitive) {
   const void* indices = mesh.indexBuffer ? nullptr : mesh.indices.data();
   glDrawElements(primitive, static_cast<GLsizei>(mesh.triangleCount * 3), GL_UNSIGNED_INT, indices);
+}
 
-  gl.BindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
-  gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
-  for (int set = 3; set >= 0; --set) {
-    gl.ClientActiveTextureARB(GL_TEXTURE0_ARB + set);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}  // namespace
+
+void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive) {
+  // Positions from memory may have changed since the bounds were taken.
+  const bool culled = (bufferFlags & kPositions) && OutsideView(mesh);
+  if (!culled) {
+    SetUpArrays(mesh, clientFlags, bufferFlags);
+    DrawIndexed(mesh, primitive);
   }
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  ResetArrays();
+}
+
+RepeatedDraw::RepeatedDraw(Model& model, unsigned bufferFlags, int flushEvery)
+    : model_(model), flags_(bufferFlags), flushEvery_(flushEvery) {
+  single_ = model.meshes.size() == 1;
+  if (single_) SetUpArrays(model.meshes[0], 0, flags_);
+}
+
+RepeatedDraw::~RepeatedDraw() {
+  if (single_) ResetArrays();
+}
+
+void RepeatedDraw::Draw() {
+  if (flushEvery_ > 0 && ++sinceFlush_ > flushEvery_) {
+    glFlush();
+    sinceFlush_ = 1;
+  }
+  if (!single_) {
+    DrawModel(model_, AllMeshes, 0, flags_);
+    return;
+  }
+  const Mesh& mesh = model_.meshes[0];
+  if (!((flags_ & kPositions) && OutsideView(mesh))) DrawIndexed(mesh, GL_TRIANGLES);
 }
 
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags) {

@@ -26,3 +26,25 @@ void UploadModel(Model& model, unsigned meshIndex, unsigned flags);
 void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive);
 // DrawMesh with GL_TRIANGLES for the selected meshes, in array order.
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags);
+
+// DrawModel (model, AllMeshes, 0, bufferFlags) many times in a row with
+// only the matrices (or uniforms) changing in between: for a one-mesh
+// model the arrays are set up once, when it is made, and reset as DrawMesh
+// resets them when it ends, so each Draw is one draw call. After every
+// flushEvery draws (0: never) GL is flushed, so that a software
+// rasteriser's binned triangles of millions of draws do not pile up.
+// Nothing else may draw vertex arrays while it lives.
+class RepeatedDraw {
+ public:
+  RepeatedDraw(Model& model, unsigned bufferFlags, int flushEvery = 0);
+  ~RepeatedDraw();
+  RepeatedDraw(const RepeatedDraw&) = delete;
+  RepeatedDraw& operator=(const RepeatedDraw&) = delete;
+  void Draw();
+
+ private:
+  Model& model_;
+  unsigned flags_;
+  int flushEvery_, sinceFlush_ = 0;
+  bool single_ = false;
+};

@@ -1,7 +1,8 @@
-// Child processes with posix_spawn, in a process group of their own.
-#include "platform/child_process.h"
-
+// Child processes on POSIX systems: posix_spawn of /proc/self/exe with a
+// pipe on its standard output, poll over the pipes; other programs by
+// posix_spawn in a process group of their own.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,7 +13,132 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/child_process.h"
+
 extern char** environ;
+
+namespace {
+
+// The running executable's path.
+std::string SelfPath() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  path[n] = '\0';
+  return path;
+}
+
+}  // namespace
+
+bool StartSelfCopy(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment, ChildProcess* child,
+                   std::string* error) {
+  const std::string program = SelfPath();
+  if (program.empty()) {
+    *error = std::string("cannot find the running program: ") + std::strerror(errno);
+    return false;
+  }
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    bool replaced = false;
+    for (const auto& [name, value] : environment) replaced |= std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
+    if (!replaced) variables.push_back(*e);
+  }
+  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);  // dup2 clears close-on-exec
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGPIPE);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  const int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(ends[1]);
+  if (result != 0) {
+    close(ends[0]);
+    *error = "cannot start " + program + ": " + std::strerror(result);
+    return false;
+  }
+  child->id = pid;
+  child->output = ends[0];
+  return true;
+}
+
+std::vector<size_t> WaitForOutput(const std::vector<ChildProcess*>& children, int timeoutMillis) {
+  std::vector<pollfd> fds;
+  std::vector<size_t> which;
+  for (size_t i = 0; i < children.size(); ++i) {
+    if (children[i]->output < 0) continue;
+    fds.push_back({children[i]->output, POLLIN, 0});
+    which.push_back(i);
+  }
+  std::vector<size_t> ready;
+  if (fds.empty() || poll(fds.data(), fds.size(), timeoutMillis) <= 0) return ready;
+  for (size_t k = 0; k < fds.size(); ++k)
+    if (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) ready.push_back(which[k]);
+  return ready;
+}
+
+long ReadChildOutput(ChildProcess& child, void* buffer, size_t size) {
+  if (child.output < 0) return -1;
+  const ssize_t n = read(child.output, buffer, size);
+  return n < 0 ? -1 : long(n);
+}
+
+void CloseChildOutput(ChildProcess& child) {
+  if (child.output >= 0) close(child.output);
+  child.output = -1;
+}
+
+void StopChild(ChildProcess& child) {
+  if (child.id > 0) kill(pid_t(child.id), SIGTERM);
+}
+
+bool WaitForChild(ChildProcess& child, std::string* error, int* signal) {
+  if (signal) *signal = 0;
+  CloseChildOutput(child);
+  if (child.id <= 0) return true;
+  int status = 0;
+  while (waitpid(pid_t(child.id), &status, 0) < 0) {
+    if (errno != EINTR) {
+      *error = std::string("a worker could not be waited for: ") + std::strerror(errno);
+      child.id = -1;
+      return false;
+    }
+  }
+  child.id = -1;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  if (signal && WIFSIGNALED(status)) *signal = WTERMSIG(status);
+  *error = WIFEXITED(status) ? "a worker failed with exit code " + std::to_string(WEXITSTATUS(status))
+                             : "a worker ended by signal " + std::to_string(WTERMSIG(status));
+  return false;
+}
 
 std::string FindProgram(const char* name) {
   const char* path = std::getenv("PATH");
@@ -35,7 +161,7 @@ std::string FindProgram(const char* name) {
 
 // The child's standard input is the pipe's reading end (or /dev/null), its
 // signals are back at their defaults, and it leads its own process group.
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments, bool pipeInput,
+bool ProgramProcess::Start(const std::string& program, const std::vector<std::string>& arguments, bool pipeInput,
                          std::string* error) {
   Kill();
   name_ = program.substr(program.find_last_of('/') + 1);
@@ -86,7 +212,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
-bool ChildProcess::Write(const void* data, size_t size, std::string* error) {
+bool ProgramProcess::Write(const void* data, size_t size, std::string* error) {
   const char* bytes = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -101,12 +227,12 @@ bool ChildProcess::Write(const void* data, size_t size, std::string* error) {
   return true;
 }
 
-void ChildProcess::CloseInput() {
+void ProgramProcess::CloseInput() {
   if (input_ >= 0) close(int(input_));
   input_ = -1;
 }
 
-bool ChildProcess::Wait(std::string* error) {
+bool ProgramProcess::Wait(std::string* error) {
   CloseInput();
   if (process_ <= 0) {
     *error = name_ + " is not running";
@@ -127,7 +253,7 @@ bool ChildProcess::Wait(std::string* error) {
   return false;
 }
 
-void ChildProcess::Kill() {
+void ProgramProcess::Kill() {
   CloseInput();
   if (process_ > 0) {
     kill(pid_t(process_), SIGKILL);

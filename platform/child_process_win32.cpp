@@ -1,7 +1,13 @@
-// Child processes with CreateProcess, in a process group of their own (so
-// that Ctrl-C in the console does not reach them).
+// Child processes with CreateProcess: other programs in a process group of
+// their own (so that Ctrl-C in the console does not reach them), copies of
+// this program with a pipe on their standard output.
 #include "platform/child_process.h"
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,7 +79,7 @@ std::string FindProgram(const char* name) {
   return "";
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments, bool pipeInput,
+bool ProgramProcess::Start(const std::string& program, const std::vector<std::string>& arguments, bool pipeInput,
                          std::string* error) {
   Kill();
   name_ = program.substr(program.find_last_of("\\/") + 1);
@@ -117,7 +123,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
-bool ChildProcess::Write(const void* data, size_t size, std::string* error) {
+bool ProgramProcess::Write(const void* data, size_t size, std::string* error) {
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     DWORD written = 0;
@@ -133,12 +139,12 @@ bool ChildProcess::Write(const void* data, size_t size, std::string* error) {
   return true;
 }
 
-void ChildProcess::CloseInput() {
+void ProgramProcess::CloseInput() {
   if (input_ != -1) CloseHandle(Handle(input_));
   input_ = -1;
 }
 
-bool ChildProcess::Wait(std::string* error) {
+bool ProgramProcess::Wait(std::string* error) {
   CloseInput();
   if (process_ == -1) {
     *error = name_ + " is not running";
@@ -154,7 +160,7 @@ bool ChildProcess::Wait(std::string* error) {
   return false;
 }
 
-void ChildProcess::Kill() {
+void ProgramProcess::Kill() {
   CloseInput();
   if (process_ != -1) {
     TerminateProcess(Handle(process_), 1);
@@ -162,4 +168,129 @@ void ChildProcess::Kill() {
     CloseHandle(Handle(process_));
   }
   process_ = -1;
+}
+
+// --- Copies of this program ---
+//
+// The ChildProcess's id holds the process handle (handles keep to 32 bits
+// on every Windows), its output a C library descriptor of the pipe's end.
+
+namespace {
+
+HANDLE ProcessHandle(const ChildProcess& child) { return reinterpret_cast<HANDLE>(intptr_t(child.id)); }
+
+// The environment of this process with `environment` set in it, as the
+// block CreateProcess takes: "NAME=value" strings, each ended by a NUL, and
+// one more NUL at the end.
+std::string EnvironmentBlock(const std::vector<std::pair<std::string, std::string>>& environment) {
+  std::string block;
+  char* strings = GetEnvironmentStringsA();
+  for (const char* e = strings; e && *e; e += std::strlen(e) + 1) {
+    bool replaced = false;
+    for (const auto& [name, value] : environment)
+      replaced |= _strnicmp(e, (name + "=").c_str(), name.size() + 1) == 0;
+    if (!replaced) block.append(e).push_back('\0');
+  }
+  if (strings) FreeEnvironmentStringsA(strings);
+  for (const auto& [name, value] : environment) block.append(name + "=" + value).push_back('\0');
+  block.push_back('\0');
+  return block;
+}
+
+}  // namespace
+
+bool StartSelfCopy(const std::vector<std::string>& arguments,
+                   const std::vector<std::pair<std::string, std::string>>& environment, ChildProcess* child,
+                   std::string* error) {
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    *error = "cannot find the running program: " + SystemErrorText(GetLastError());
+    return false;
+  }
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE ourEnd = INVALID_HANDLE_VALUE, childOutput = INVALID_HANDLE_VALUE;
+  if (!CreatePipe(&ourEnd, &childOutput, &inherited, 1 << 20)) {
+    *error = "cannot make a pipe: " + SystemErrorText(GetLastError());
+    return false;
+  }
+  SetHandleInformation(ourEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE nothing = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
+                               nullptr);
+
+  std::string line;
+  AppendQuoted(line, self);
+  for (const std::string& a : arguments) AppendQuoted(line, a);
+  std::string block = EnvironmentBlock(environment);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = childOutput;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION info = {};
+  const BOOL started =
+      CreateProcessA(self, line.data(), nullptr, nullptr, TRUE, 0, block.data(), nullptr, &startup, &info);
+  const DWORD startError = GetLastError();
+  CloseHandle(childOutput);
+  if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
+  if (!started) {
+    CloseHandle(ourEnd);
+    *error = std::string("cannot start ") + self + ": " + SystemErrorText(startError);
+    return false;
+  }
+  CloseHandle(info.hThread);
+  child->id = long(reinterpret_cast<intptr_t>(info.hProcess));
+  child->output = _open_osfhandle(reinterpret_cast<intptr_t>(ourEnd), _O_RDONLY | _O_BINARY);
+  return true;
+}
+
+// Anonymous pipes cannot be waited on: each is asked, a millisecond apart,
+// whether it has bytes or has ended.
+std::vector<size_t> WaitForOutput(const std::vector<ChildProcess*>& children, int timeoutMillis) {
+  std::vector<size_t> ready;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    bool any = false;
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (children[i]->output < 0) continue;
+      any = true;
+      DWORD available = 0;
+      HANDLE pipe = reinterpret_cast<HANDLE>(_get_osfhandle(children[i]->output));
+      if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0) ready.push_back(i);
+    }
+    if (!any || !ready.empty()) return ready;
+    if (timeoutMillis >= 0 && GetTickCount() - start >= DWORD(timeoutMillis)) return ready;
+    Sleep(1);
+  }
+}
+
+long ReadChildOutput(ChildProcess& child, void* buffer, size_t size) {
+  if (child.output < 0) return -1;
+  const int n = _read(child.output, buffer, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+  return n < 0 ? (errno == EPIPE ? 0 : -1) : long(n);  // a pipe whose writer has gone is at its end
+}
+
+void CloseChildOutput(ChildProcess& child) {
+  if (child.output >= 0) _close(child.output);
+  child.output = -1;
+}
+
+// Windows has no polite request to a process without a window: it ends.
+void StopChild(ChildProcess& child) {
+  if (child.id != -1) TerminateProcess(ProcessHandle(child), 1);
+}
+
+bool WaitForChild(ChildProcess& child, std::string* error, int* signal) {
+  if (signal) *signal = 0;
+  CloseChildOutput(child);
+  if (child.id == -1) return true;
+  WaitForSingleObject(ProcessHandle(child), INFINITE);
+  DWORD code = 1;
+  GetExitCodeProcess(ProcessHandle(child), &code);
+  CloseHandle(ProcessHandle(child));
+  child.id = -1;
+  if (code == 0) return true;
+  *error = "a worker failed with exit code " + std::to_string(code);
+  return false;
 }

@@ -5,3 +5,7 @@
 #pragma once
 
 void UseCallersConsole();
+
+// Standard output carries bytes as they are (Windows would turn each
+// line feed into CR LF): for a worker that hands its pictures up a pipe.
+void UseBinaryStandardOutput();

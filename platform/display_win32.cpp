@@ -51,7 +51,8 @@ class Win32DisplayImpl final : public DisplayImpl {
     windowClass.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
     windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.lpszClassName = kWindowClassName;
-    return RegisterClassA(&windowClass) != 0;
+    registered_ = RegisterClassA(&windowClass) != 0;
+    return registered_;
   }
 
   // A temporary change (CDS_FULLSCREEN): Windows puts the desktop mode back
@@ -155,7 +156,13 @@ class Win32DisplayImpl final : public DisplayImpl {
     windowEvents.clear();
     return ok;
   }
-  bool UnregisterClass() override { return UnregisterClassA(kWindowClassName, instance_) == TRUE; }
+  // Closing a display never opened (a command that did not need one) finds
+  // no class to unregister, and that is no failure.
+  bool UnregisterClass() override {
+    if (!registered_) return true;
+    registered_ = false;
+    return UnregisterClassA(kWindowClassName, instance_) == TRUE;
+  }
 
   // A swap fails when the window or its context has gone: the window is lost.
   void Swap() override {
@@ -226,6 +233,7 @@ class Win32DisplayImpl final : public DisplayImpl {
 
  private:
   const bool hidden_;
+  bool registered_ = false;
   bool lost_ = false;  // a swap found the window gone
   HINSTANCE instance_ = nullptr;
   HWND window_ = nullptr;

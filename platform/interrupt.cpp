@@ -29,4 +29,9 @@ InterruptCatcher::~InterruptCatcher() {
 
 int InterruptSignal() { return interruptSignal.load(); }
 
+void NoteInterrupt(int signal) {
+  int none = 0;
+  interruptSignal.compare_exchange_strong(none, signal);
+}
+
 bool StderrIsTerminal() { return isatty(fileno(stderr)) == 1; }

@@ -21,6 +21,9 @@ class InterruptCatcher {
 // 0, or the number of the signal caught (SIGINT 2, SIGTERM 15, SIGHUP 1);
 // the command exits with 128 plus it, as a shell reports such an ending.
 int InterruptSignal();
+// Takes `signal` as caught, unless one already was (a helper process that a
+// signal ended passes it on).
+void NoteInterrupt(int signal);
 
 // True when standard error is a terminal (progress drawn in place).
 bool StderrIsTerminal();

@@ -1,10 +1,7 @@
-#include "platform/memory.h"
-
-#include <malloc.h>
-
+// Resident memory from /proc.
 #include <cstdio>
 
-void ReturnFreedMemory() { malloc_trim(0); }
+#include "platform/memory.h"
 
 void ResidentMemoryMegabytes(double* resident, double* peak) {
   *resident = *peak = 0;

@@ -1,12 +1,9 @@
-#include "platform/memory.h"
-
-#include <malloc.h>
+// The working set is what Windows calls resident memory.
 #include <windows.h>
 #include <psapi.h>
 
-void ReturnFreedMemory() { _heapmin(); }
+#include "platform/memory.h"
 
-// The working set is what Windows calls resident.
 void ResidentMemoryMegabytes(double* resident, double* peak) {
   *resident = *peak = 0;
   PROCESS_MEMORY_COUNTERS counters = {};

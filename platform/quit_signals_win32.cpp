@@ -48,3 +48,9 @@ QuitSignals::~QuitSignals() {
   for (int i = 0; i < kSignalCount; ++i) std::signal(kQuitSignals[i], saved_->previous[i]);
   handler = saved_->previousHandler;
 }
+
+bool IsQuitSignal(int signal) {
+  for (int s : kQuitSignals)
+    if (s == signal) return true;
+  return false;
+}

@@ -69,3 +69,11 @@ std::string CapabilityMessage(int code) {
     if (r.code == code) return r.message;
   return {};
 }
+
+bool SoftwareRasteriser() {
+  static const bool software = [] {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+  }();
+  return software;
+}

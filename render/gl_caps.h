@@ -22,3 +22,8 @@ int CapabilityCodeFor(const char* extensions);
 
 // The message shown for a failed check, for codes 1..8; empty for others.
 std::string CapabilityMessage(int code);
+
+// True on Mesa's software rasterisers (llvmpipe, softpipe), whose textures
+// and render targets live in the CPU's memory: some work is cheaper done on
+// the CPU there than through the driver. Read once, from the first context.
+bool SoftwareRasteriser();

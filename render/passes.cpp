@@ -58,8 +58,13 @@ void EndTexturedCopy() {
   PopMatrices();
 }
 
-void FillLetterboxBlended(float level, GLenum source, GLenum destination) {
+void FillLetterboxBlended(float level, GLenum source, GLenum destination, bool changesNothing) {
   glDisable(GL_TEXTURE_2D);
+  if (changesNothing) {
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    return;
+  }
   glColor3f(level, level, level);
   glEnable(GL_BLEND);
   glBlendFunc(source, destination);
@@ -80,6 +85,14 @@ void DrawLetterboxed(int slot) {
   BeginTexturedCopy(slot);
   LetterboxQuad(0.0f, 0.0f, 1.0f, 1.0f);
   EndTexturedCopy();
+}
+
+void CopyPictureInto(int slot, int source, int width, int height) {
+  BindTextureUnit(GL_TEXTURE0_ARB, slot);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+  BindTextureUnit(GL_TEXTURE0_ARB, source);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
 }
 
 void FillLetterbox() {
@@ -114,9 +127,9 @@ void DrawMaskedSprite(int slot, float strength, float x, float y, float w, float
   PopMatrices();
 }
 
-void FadeMultiply(float level) { FillLetterboxBlended(level, GL_ZERO, GL_SRC_COLOR); }
+void FadeMultiply(float level) { FillLetterboxBlended(level, GL_ZERO, GL_SRC_COLOR, level == 1.0f); }
 
-void FadeAdd(float level) { FillLetterboxBlended(level, GL_ONE, GL_ONE); }
+void FadeAdd(float level) { FillLetterboxBlended(level, GL_ONE, GL_ONE, level == 0.0f); }
 
 void DarkenBand(float level) {
   PushIdentityMatrices();

@@ -17,6 +17,12 @@ void DrawScreenQuad(int slot, float spanX, float spanY);
 // letterbox factor). Leaves the same as DrawScreenQuad.
 void DrawLetterboxed(int slot);
 
+// The bound framebuffer's lower-left width x height picture copied into
+// slot, a texture of that size: the texels DrawScreenQuad (source, 1, 1)
+// of that same picture would draw into slot's own target, without binding
+// that target or drawing. Leaves the same as that DrawScreenQuad.
+void CopyPictureInto(int slot, int source, int width, int height);
+
 // The letterbox quad in the current colour; texturing and depth untouched.
 void FillLetterbox();
 
@@ -34,8 +40,9 @@ void DrawMaskedSprite(int slot, float strength, float x, float y, float w, float
                       float th);
 
 // Multiplies the letterboxed picture by level (0 black, 1 unchanged), or
-// adds level to every channel. Leave: blending off, 2-D texturing off,
-// colour white.
+// adds level to every channel; a level that changes nothing (1, or 0 for
+// the add) draws nothing. Leave: blending off, 2-D texturing off, colour
+// white.
 void FadeMultiply(float level);
 void FadeAdd(float level);
 

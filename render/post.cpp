@@ -10,6 +10,22 @@ bool dofIntoPostTarget = false;
 
 namespace {
 
+// Whether a full-viewport quad now replaces every pixel of the bound
+// target: nothing blends, tests or masks it, and it is not culled.
+bool QuadReplacesEverything() {
+  if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) || glIsEnabled(GL_ALPHA_TEST) ||
+      glIsEnabled(GL_SCISSOR_TEST))
+    return false;
+  GLboolean mask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  if (!(mask[0] && mask[1] && mask[2])) return false;
+  if (!glIsEnabled(GL_CULL_FACE)) return true;
+  GLint front = 0, culled = 0;
+  glGetIntegerv(GL_FRONT_FACE, &front);
+  glGetIntegerv(GL_CULL_FACE_MODE, &culled);
+  return front == GL_CW && culled == GL_BACK;  // the quads are wound clockwise
+}
+
 void BlurPass(const ShaderProgram& program, int slot, float blurness) {
   UseProgram(program);
   SetUniform1f(program, "blurness", blurness);
@@ -34,11 +50,13 @@ void BlurHorizontal(int slot, float blurness) { BlurPass(BlurXProgram, slot, blu
 void BlurVertical(int slot, float blurness) { BlurPass(BlurYProgram, slot, blurness); }
 
 void Blur2D(int slot, bool clearFirst, float blurnessX, float blurnessY) {
+  // A clear that the blur overwrites everywhere changes nothing.
+  const bool clear = clearFirst && !QuadReplacesEverything();
   BindTarget(BlurTargetX);
-  if (clearFirst) ClearColour(0.0f);
+  if (clear) ClearColour(0.0f);
   BlurHorizontal(slot, blurnessX);
   BindTarget(BlurTargetY);
-  if (clearFirst) ClearColour(0.0f);
+  if (clear) ClearColour(0.0f);
   BlurVertical(kBlurXSlot, blurnessY);
   UseNoProgram();
   UnbindTarget(BlurTargetY);

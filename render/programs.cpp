@@ -40,13 +40,20 @@ const ProgramEntry kProgramCatalogue[kProgramCount] = {
     {"EdgeBlurYProgram",           &EdgeBlurYProgram,           112,    167},
 };
 
+constexpr int kPlainCopyVertexId = 199, kPlainCopyFragmentId = 205;
+
 void BuildPrograms(int first, int count) {
   for (int i = first; i < first + count && i < kProgramCount; ++i)
     BuildProgram(kProgramCatalogue[i].program, kProgramCatalogue[i].vertexId, kProgramCatalogue[i].fragmentId);
 }
 
 void BuildLoadingPrograms() { BuildPrograms(0, kLoadingProgramCount); }
-void BuildScenePrograms() { BuildPrograms(kLoadingProgramCount, kProgramCount - kLoadingProgramCount); }
+ShaderProgram PlainCopyProgram;
+
+void BuildScenePrograms() {
+  BuildPrograms(kLoadingProgramCount, kProgramCount - kLoadingProgramCount);
+  BuildProgram(&PlainCopyProgram, kPlainCopyVertexId, kPlainCopyFragmentId);
+}
 
 // --- Lit surfaces ---
 

@@ -14,6 +14,10 @@ extern ShaderProgram EdgeBlurYProgram;
 extern ShaderProgram DepthOfFieldProgram;
 extern ShaderProgram ChromaticProgram;
 extern ShaderProgram WaveDistortProgram;
+// Outside the catalogue: the plain copy that stands in for the colour split
+// and the wave distortion where they change nothing (vertex stage 199,
+// fragment stage 205), built with the scene programs.
+extern ShaderProgram PlainCopyProgram;
 // Lit surfaces.
 extern ShaderProgram TriplanarDisplaceProgram;
 extern ShaderProgram CubeReflectProgram;

@@ -1,8 +1,11 @@
 // Render targets, texture units and cube maps.
 #include "render/render_target.h"
 
+#include <vector>
+
 #include "core/display_state.h"
 #include "platform/message_box.h"
+#include "render/cube_faces.h"
 #include "render/texture_names.h"
 
 namespace {
@@ -42,6 +45,16 @@ void CheckComplete() {
     ShowMessageBox("Framebuffer error", "ERROR", MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
+// Draw serials by framebuffer name; every bind and creation takes the next
+// number of one count, so no two moments share one.
+std::vector<unsigned long> drawSerials;
+unsigned long lastDrawSerial = 0;
+
+void MarkDrawn(GLuint framebuffer) {
+  if (framebuffer >= drawSerials.size()) drawSerials.resize(framebuffer + 1, 0);
+  drawSerials[framebuffer] = ++lastDrawSerial;
+}
+
 // A fixed-name 2-D texture, bound on the active unit, linear filters.
 void BeginSlotTexture(int slot, GLint wrap) {
   ReserveTextureNames(slot);
@@ -63,6 +76,7 @@ void InitTarget(RenderTarget* target, int width, int height, int flags) {
 
 void CreateTarget(RenderTarget* target) {
   gl.GenFramebuffersEXT(1, &target->framebuffer);
+  MarkDrawn(target->framebuffer);
   gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, target->framebuffer);
   if (const GLenum depth = DepthFormat(target->flags))
     target->depthRenderbuffer =
@@ -97,9 +111,14 @@ void AddDepthTexture(RenderTarget* target, int slot) {
 }
 
 void BindTarget(const RenderTarget& target) {
+  MarkDrawn(target.framebuffer);
   gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.framebuffer);
   glViewport(0, 0, target.width, target.height);
   gl.DrawBuffers(target.colourCount, kDrawBuffers);
+}
+
+unsigned long TargetDrawSerial(const RenderTarget& target) {
+  return target.framebuffer < drawSerials.size() ? drawSerials[target.framebuffer] : 0;
 }
 
 void UnbindTarget() {
@@ -127,6 +146,7 @@ void CreateCubeMap(int slot, int size) {
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE,
                  nullptr);
   glDisable(GL_TEXTURE_CUBE_MAP_ARB);
+  ForgetCubeFaces(slot);
 }
 
 void BindCubeMap(int slot) {

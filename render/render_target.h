@@ -45,6 +45,11 @@ void BindTarget(const RenderTarget& target);
 void UnbindTarget();
 inline void UnbindTarget(const RenderTarget&) { UnbindTarget(); }
 
+// A number that changes whenever the target is bound for drawing or made
+// again: a pass that leaves a picture in a target and finds the same number
+// later knows the picture is still there.
+unsigned long TargetDrawSerial(const RenderTarget& target);
+
 // Makes `unit` (GL_TEXTURE0 + n) active and binds slot as its 2-D texture
 // (slot 0 unbinds). The unit stays active afterwards.
 void BindTextureUnit(GLenum unit, int slot);

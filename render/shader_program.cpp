@@ -1,6 +1,7 @@
 // Program building and uniform setters over the ARB shader objects.
 #include "render/shader_program.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +42,32 @@ void SetGeometryParameter(GLhandleARB program, GLenum name, GLint value) {
     gl.ProgramParameteriEXT(program, name, value);
 }
 
+const ShaderProgram* currentProgram = nullptr;  // as UseProgram last made it current
+
+// Whether the gl_Position at `at` is written to (=, +=, ..., with or
+// without a swizzle); a read such as gl_Position.z is not.
+bool WritesPosition(const char* at) {
+  const char* c = at + std::strlen("gl_Position");
+  while (*c == '.' || *c == '[' || *c == ']' || std::isalnum(static_cast<unsigned char>(*c))) ++c;
+  while (*c == ' ' || *c == '\t') ++c;
+  if (c[0] == '=') return c[1] != '=';
+  return std::strchr("+-*/", c[0]) && c[0] != '\0' && c[1] == '=';
+}
+
+// A vertex stage whose one write to gl_Position is the fixed-function
+// placement.
+bool PlacesPlainly(const GLcharARB* text) {
+  const char* kPlain = "gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;";
+  int writes = 0;
+  bool plain = false;
+  for (const char* at = std::strstr(text, "gl_Position"); at; at = std::strstr(at + 1, "gl_Position")) {
+    if (!WritesPosition(at)) continue;
+    ++writes;
+    plain = std::strncmp(at, kPlain, std::strlen(kPlain)) == 0;
+  }
+  return writes == 1 && plain;
+}
+
 GLint UniformLocation(const ShaderProgram& program, const char* name) {
   return gl.GetUniformLocationARB(program.handle, name);
 }
@@ -59,6 +86,8 @@ void AddStage(ShaderProgram* program, int resourceId, GLenum kind) {
   // Some compilers accept an empty text; a missing stage is a failed one
   // all the same.
   if (!compiled || !found) ShowError(CompileFailureText(kind));
+  if (kind == GL_VERTEX_SHADER_ARB) program->plainPositions = compiled && PlacesPlainly(source);
+  if (kind == GL_GEOMETRY_SHADER_ARB) program->plainPositions = false;
   // A failed stage is attached all the same; GL keeps it while attached.
   gl.AttachObjectARB(program->handle, shader);
   gl.DeleteObjectARB(shader);
@@ -88,9 +117,21 @@ void BuildProgram(ShaderProgram* program, int vertexId, int fragmentId, int geom
   LinkProgram(program);
 }
 
-void UseProgram(const ShaderProgram& program) { gl.UseProgramObjectARB(program.handle); }
+void UseProgram(const ShaderProgram& program) {
+  gl.UseProgramObjectARB(program.handle);
+  currentProgram = &program;
+}
 
-void UseNoProgram() { gl.UseProgramObjectARB(0); }
+void UseNoProgram() {
+  gl.UseProgramObjectARB(0);
+  currentProgram = nullptr;
+}
+
+bool CurrentProgramPlacesPlainly() {
+  const GLhandleARB current = gl.GetHandleARB(GL_PROGRAM_OBJECT_ARB);
+  if (current == 0) return true;
+  return currentProgram && currentProgram->handle == current && currentProgram->plainPositions;
+}
 
 void SetUniform1f(const ShaderProgram& program, const char* name, float x) {
   gl.Uniform1fARB(UniformLocation(program, name), x);

@@ -7,6 +7,11 @@
 // One program object, by its handle; 0 until BuildProgram. Never deleted.
 struct ShaderProgram {
   GLhandleARB handle = 0;
+  // Its vertex stage places vertices exactly as the fixed-function
+  // pipeline does (gl_ModelViewProjectionMatrix * gl_Vertex, nothing
+  // displaced) and no geometry stage follows: what the current matrices
+  // put outside the view stays outside.
+  bool plainPositions = false;
 };
 
 // Creates the program, adds the vertex and fragment stages from their
@@ -27,6 +32,11 @@ void LinkProgram(ShaderProgram* program);
 
 void UseProgram(const ShaderProgram& program);
 void UseNoProgram();  // back to the fixed-function pipeline
+
+// Whether vertices drawn now land where the current modelview and
+// projection put them: no program current, or the current one (made so by
+// UseProgram) has plain positions.
+bool CurrentProgramPlacesPlainly();
 inline void UseNoProgram(const ShaderProgram&) { UseNoProgram(); }  // the program is not read
 
 // Each looks the name up in `program` on every call and sets the value on

@@ -132,15 +132,13 @@ int GlassDrawOrderObject(int k) {
 // --- Snapshot ---
 
 void SnapshotScene(bool mirrored) {
-  UnbindTarget();
-  BindTarget(SnapshotTarget);
+  BindTarget(SceneTarget);
   glFrontFace(GL_CW);
   UseNoProgram();
   glDisable(GL_BLEND);
-  DrawScreenQuad(kSceneSlot, 1.0f, 1.0f);
+  CopyPictureInto(kSnapshotSlot, kSceneSlot, SceneTarget.width, SceneTarget.height);
   if (mirrored) glFrontFace(GL_CCW);
   glEnable(GL_DEPTH_TEST);
-  UnbindTarget();
 }
 
 // --- Drawing ---

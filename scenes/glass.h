@@ -31,10 +31,11 @@ void SortObjectsByDepth();
 // The object index of draw-order entry k (stored as a float, truncated).
 int GlassDrawOrderObject(int k);
 
-// Copies SceneTarget's colour (slot 81) into SnapshotTarget (slot 68) and
-// returns to the window. The copy is drawn with clockwise front faces; a
+// Copies SceneTarget's colour (slot 81) into SnapshotTarget's texture
+// (slot 68) and leaves SceneTarget bound. Front faces are set clockwise; a
 // mirrored pass gets counter-clockwise ones back afterwards. Leaves no
-// program, blending off, depth test on, 2-D texturing off.
+// program, blending off, depth test on, 2-D texturing off, unit 0 active
+// with slot 81 bound.
 void SnapshotScene(bool mirrored);
 
 // Starts an object pass: the next DrawGlassObject snapshots the background.

@@ -115,6 +115,7 @@ void DrawFigureScene() {
   SetUniform1f(wave, "efkoef", frame.wave.efkoef);
   SetUniform1f(wave, "sinkoef", frame.wave.sinkoef);
   SetUniform1f(wave, "efkoef2", frame.wave.efkoef2);
+  if (frame.wave.efkoef == 0.0f && frame.wave.efkoef2 == 0.0f) UseProgram(PlainCopyProgram);  // no distortion
   DrawLetterboxed(kPostSlot);
   UseNoProgram();
   BindTextureUnit(GL_TEXTURE2_ARB, 0);

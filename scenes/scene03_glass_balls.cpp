@@ -488,8 +488,7 @@ void DrawGlassBalls() {
   DrawGroundPass();
   DrawBallPass(true);
   glFrontFace(GL_CW);
-  BindTarget(PostTarget);
-  DrawScreenQuad(kSceneSlot, 1.0f, 1.0f);
+  CopyPictureInto(kPostSlot, kSceneSlot, SceneTarget.width, SceneTarget.height);  // the mirror picture to PostTarget
   UnbindTarget();
 
   // Main pass.
@@ -515,9 +514,11 @@ void DrawGlassBalls() {
   UseProgram(WaveDistortProgram);
   BindTextureUnit(GL_TEXTURE2_ARB, kGrainSlot);
   SetUniform1i(WaveDistortProgram, "Sampler2", 2);
-  SetUniform1f(WaveDistortProgram, "efkoef", float(u * w));
+  const float efkoef = float(u * w), efkoef2 = 0.4f * u;
+  SetUniform1f(WaveDistortProgram, "efkoef", efkoef);
   SetUniform1f(WaveDistortProgram, "sinkoef", t);
-  SetUniform1f(WaveDistortProgram, "efkoef2", 0.4f * u);
+  SetUniform1f(WaveDistortProgram, "efkoef2", efkoef2);
+  if (efkoef == 0.0f && efkoef2 == 0.0f) UseProgram(PlainCopyProgram);  // the distortion has died away
   DrawLetterboxed(kPostSlot);
   BindTextureUnit(GL_TEXTURE2_ARB, 0);
   UseNoProgram();

@@ -100,10 +100,13 @@ void StepMacroStructures() {
 // one i or j carries into the next. Between instance draws only the
 // modelview changes.
 
-void DrawInstance(Model& model) { DrawModel(model, AllMeshes, 0, kPositions | kNormals); }
+constexpr unsigned kInstanceAttributes = kPositions | kNormals;
+// Structure 0 has 4 million triangles; flushed every 400 instances (about
+// 800 000 triangles), a software rasteriser holds a fifth of them binned.
+constexpr int kInstancesPerFlush = 400;
 
 // 102 x 20 = 2040 hex rings.
-void DrawStructure0(double) {
+void DrawStructure0(double, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.8f, 0.8f, 0.8f);
   glTranslatef(0.0f, 0.08f, 0.0f);
@@ -118,7 +121,7 @@ void DrawStructure0(double) {
       RotateX(8.0f * j);
       glTranslatef(float(0.3f * std::sin(double(0.09f) * j + double(0.04f) * i)), 0.0f, 0.0f);
       RotateZ(8.0f * j);
-      DrawInstance(HexRingModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -127,7 +130,7 @@ void DrawStructure0(double) {
 }
 
 // 32 x 16 = 512 hex rings, turning with t.
-void DrawStructure1(double t) {
+void DrawStructure1(double t, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.7f, 0.7f, 0.7f);
   glTranslatef(-0.07f, 0.13f, 0.0f);
@@ -140,7 +143,7 @@ void DrawStructure1(double t) {
       RotateX(8.0f * j);
       glTranslatef(float(0.1f * std::sin(double(0.07f) * j + double(0.04f) * i)), 0.0f, 0.0f);
       RotateZ(float(8.0 * (j + t + 1.0)));
-      DrawInstance(HexRingModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -149,7 +152,7 @@ void DrawStructure1(double t) {
 }
 
 // 20 x 19 = 380 jacks.
-void DrawStructure2(double t) {
+void DrawStructure2(double t, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.8f, 0.8f, 0.8f);
   glTranslatef(0.0f, 0.1f, 0.0f);
@@ -164,7 +167,7 @@ void DrawStructure2(double t) {
       RotateY(float(15.0 * (t - 58.0) + 4.0 * j));
       glTranslatef(float(0.3f * std::sin(double(0.04f) * i + double(0.3f) * j)), 0.0f, 0.0f);
       RotateZ(5.0f * j);
-      DrawInstance(JackModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -173,7 +176,7 @@ void DrawStructure2(double t) {
 }
 
 // 40 x 10 = 400 jacks.
-void DrawStructure3(double t) {
+void DrawStructure3(double t, RepeatedDraw& instance) {
   PushModelview();
   glScalef(0.8f, 0.8f, 0.8f);
   glTranslatef(0.0f, 0.12f, 0.0f);
@@ -190,7 +193,7 @@ void DrawStructure3(double t) {
       glTranslatef(float(0.3f * std::sin(double(0.9f) * i + double(0.06f) * j)), 0.0f, 0.0f);
       RotateX(6.0f * j);
       RotateZ(5.0f * j);
-      DrawInstance(JackModel);
+      instance.Draw();
       PopModelview();
     }
     PopModelview();
@@ -198,8 +201,17 @@ void DrawStructure3(double t) {
   PopModelview();
 }
 
-using StructureDrawing = void (*)(double t);
-const StructureDrawing kStructures[4] = {DrawStructure0, DrawStructure1, DrawStructure2, DrawStructure3};
+//   the nest, and the model it repeats
+struct Structure {
+  void (*draw)(double t, RepeatedDraw& instance);
+  Model* instance;
+};
+const Structure kStructures[4] = {
+    {DrawStructure0, &HexRingModel},
+    {DrawStructure1, &HexRingModel},
+    {DrawStructure2, &JackModel},
+    {DrawStructure3, &JackModel},
+};
 
 // The shadow pass and the G-buffer pass both come through here, with the
 // same shot and time, so the shadow matches the structure seen from above.
@@ -217,20 +229,32 @@ constexpr float kShadowGrey = 0.3f;
 constexpr Point3 kShadowEye = {0.0f, 0.35f, 0.0001f};
 constexpr Point3 kShadowTarget = {0.0f, 0.0f, 0.0f};
 
+// Shot 0's structure does not move and the light's view is fixed, so its
+// silhouettes are drawn once and kept in ShadowTarget for as long as no
+// other pass draws there.
+constexpr int kStillShot = 0;
+unsigned long stillShadowSerial = 0;  // ShadowTarget's draw serial once they were drawn; 0: none
+
 // The grey silhouettes seen from straight above into ShadowTarget, blurred
 // into slot 65. The look-at goes into the projection matrix, so the
 // light-view modelview stays the identity.
 void DrawShadowFromAbove(int shot) {
   glDisable(GL_TEXTURE_2D);
   glColor3f(kShadowGrey, kShadowGrey, kShadowGrey);
-  BindTarget(ShadowTarget);
-  ClearColour(1.0f);
-  ClearDepth();
+  const bool kept = shot == kStillShot && stillShadowSerial != 0 && stillShadowSerial == TargetDrawSerial(ShadowTarget);
+  if (!kept) {
+    BindTarget(ShadowTarget);
+    ClearColour(1.0f);
+    ClearDepth();
+  }
   SetProjection(512.0f, 512.0f, 120.0f, 100.0f);
   LookAt(kShadowEye, kShadowTarget);
   glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrices[0].modelview);
   glGetFloatv(GL_PROJECTION_MATRIX, lightMatrices[0].projection);
-  DrawStructure(shot);
+  if (!kept) {
+    DrawStructure(shot);
+    stillShadowSerial = shot == kStillShot ? TargetDrawSerial(ShadowTarget) : 0;
+  }
   BlurShadowTarget(0.2f, 0.2f);
   UnbindTarget();
 }
@@ -393,7 +417,8 @@ void ReportMacroStructures(StateReport& report) {
 
 void DrawMacroStructure(int shot, double t) {
   if (shot < 0 || shot > 3) return;
-  kStructures[shot](t);
+  RepeatedDraw instance(*kStructures[shot].instance, kInstanceAttributes, kInstancesPerFlush);
+  kStructures[shot].draw(t, instance);
 }
 
 const Scene kMacroStructuresScene = {"macro structures", StepMacroStructures, DrawMacroStructures,

@@ -487,7 +487,9 @@ void PresentWithColourSplit() {
   RampDownInto(&u, kSplitFadeLo, kSplitFadeHi);
   UseProgram(ChromaticProgram);
   SetChromaticAngel();
-  SetUniform1f(ChromaticProgram, "rad", float(0.01f * double(u)));
+  const float rad = float(0.01f * double(u));
+  SetUniform1f(ChromaticProgram, "rad", rad);
+  if (rad == 0.0f) UseProgram(PlainCopyProgram);  // the split changes nothing
   DrawLetterboxed(kPostSlot);
   UseNoProgram();
 }

@@ -232,7 +232,9 @@ void PresentWithColourShake() {
   const double u = RampUp(kShakeLo, kShakeHi);
   UseProgram(ChromaticProgram);
   SetChromaticAngel();
-  SetUniform1f(ChromaticProgram, "rad", float(double(0.05f) * u * std::sin(340.0 * double(demoTime))));
+  const float rad = float(double(0.05f) * u * std::sin(340.0 * double(demoTime)));
+  SetUniform1f(ChromaticProgram, "rad", rad);
+  if (rad == 0.0f) UseProgram(PlainCopyProgram);  // the shake changes nothing
   DrawLetterboxed(kPostSlot);
   UseNoProgram();
 }

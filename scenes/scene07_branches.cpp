@@ -297,7 +297,9 @@ void DrawColourSplit(float t) {
   const float s = ColourSplitStrength();
   UseProgram(ChromaticProgram);
   SetChromaticAngel();
-  SetUniform1f(ChromaticProgram, "rad", float(0.05f * s * std::sin(340.0 * double(t))));
+  const float rad = float(0.05f * s * std::sin(340.0 * double(t)));
+  SetUniform1f(ChromaticProgram, "rad", rad);
+  if (rad == 0.0f) UseProgram(PlainCopyProgram);  // the split changes nothing
   DrawLetterboxed(kSceneSlot);
   UseNoProgram();
   BindTextureUnit(GL_TEXTURE0_ARB, 0);

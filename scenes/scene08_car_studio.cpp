@@ -240,8 +240,7 @@ void DrawMirror() {
   glFrontFace(GL_CCW);  // the mirror turns the winding round
   DrawStudioCar({cameraEye.x, -cameraEye.y, cameraEye.z}, {cameraTarget.x, -cameraTarget.y, cameraTarget.z});
   glFrontFace(GL_CW);
-  BindTarget(PostTarget);
-  DrawScreenQuad(kSceneSlot, 1.0f, 1.0f);
+  CopyPictureInto(kPostSlot, kSceneSlot, SceneTarget.width, SceneTarget.height);  // the mirror picture to PostTarget
   UnbindTarget();
   glEnable(GL_DEPTH_TEST);
 }
@@ -297,7 +296,9 @@ void Present() {
   UseProgram(ChromaticProgram);
   SetChromaticAngel();
   const double u = RampUp(153.686f, 154.133f);
-  SetUniform1f(ChromaticProgram, "rad", float(0.02 * u * std::sin(9740.0 * double(demoTime))));
+  const float rad = float(0.02 * u * std::sin(9740.0 * double(demoTime)));
+  SetUniform1f(ChromaticProgram, "rad", rad);
+  if (rad == 0.0f) UseProgram(PlainCopyProgram);  // the flicker changes nothing
   DrawLetterboxed(kPostSlot);
   UseNoProgram();
 }

@@ -5,6 +5,7 @@
 
 #include "core/show_clock.h"
 #include "render/camera.h"
+#include "render/cube_faces.h"
 #include "render/gl.h"
 #include "render/passes.h"
 #include "render/post.h"
@@ -67,13 +68,15 @@ void ApplyCubeFaceRotation(int face) {
 }
 
 void CaptureCube(CubeCapture variant, const Point3& eye, const Point3& target, DrawCallback content) {
-  BindTarget(CubeFaceTarget);
   if (variant == CubeCapture::Studio) glDisable(GL_DEPTH_TEST);
   if (variant == CubeCapture::Track) BindCubeMap(ReflectionCube);
   SetProjection(float(kCubeFaceSize), float(kCubeFaceSize), 90.0f, 1000.0f);
   glMatrixMode(GL_MODELVIEW);
 
+  // Each face is drawn straight into the cube map (no copy from
+  // CubeFaceTarget); the state the copy was wrapped in stays as it was.
   for (int face = 0; face < 6; ++face) {
+    BindCubeFace(ReflectionCube, kCubeFaceSize, face);
     switch (variant) {
       case CubeCapture::TileFloor:
         ClearColour(1.0f);
@@ -100,31 +103,30 @@ void CaptureCube(CubeCapture variant, const Point3& eye, const Point3& target, D
         BindTextureUnit(GL_TEXTURE0_ARB, 0);
         BindCubeMap(ReflectionCube);
         glEnable(GL_DEPTH_TEST);
-        CopyToCubeFace(face, 0, kCubeFaceSize);
         UnbindCubeMap();
         break;
       case CubeCapture::ChessRoom:
         BindTextureUnit(GL_TEXTURE0_ARB, 0);
         BindCubeMap(ReflectionCube);
-        CopyToCubeFace(face, 0, kCubeFaceSize);
-        glFlush();
         UnbindCubeMap();
         break;
       case CubeCapture::Ground:
       case CubeCapture::Studio:
         BindCubeMap(ReflectionCube);
-        CopyToCubeFace(face, 0, kCubeFaceSize);
         UnbindCubeMap();
         break;
       case CubeCapture::Track:
-        CopyToCubeFace(face, 0, kCubeFaceSize);  // bound since before the loop
-        break;
+        break;  // bound since before the loop
     }
   }
+  BuildCubeMipmaps(ReflectionCube, kCubeFaceSize);
 
   if (variant == CubeCapture::Studio) glEnable(GL_DEPTH_TEST);
   if (variant == CubeCapture::Track) UnbindCubeMap();
-  if (variant == CubeCapture::Ground) UnbindTarget();
+  if (variant == CubeCapture::Ground)
+    UnbindTarget();
+  else
+    BindTarget(CubeFaceTarget);  // where the capture leaves its callers
 }
 
 // --- Blur into the small pair ---

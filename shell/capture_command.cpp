@@ -3,6 +3,7 @@
 // with a WAV. The clock is the grid's, never the wall clock, so a capture
 // is the same every time, and its frame k is what "frame" draws at that
 // grid time.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -27,9 +28,11 @@
 #include "shell/capture.h"
 #include "shell/capture_command.h"
 #include "shell/capture_plan.h"
+#include "shell/capture_workers.h"
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
+#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "shell/video_encoder.h"
 
@@ -167,6 +170,7 @@ struct Capture {
   int width = 0, height = 0;
   bool loading = false;
   bool soundFx = true;
+  int jobs = 1;  // worker processes drawing the show's frames; 1: this process draws them
   Output output;
   std::string ffmpeg;
   // Video: the picture-only file ffmpeg fills, the soundtrack for the mux
@@ -189,6 +193,7 @@ struct Capture {
   // drawing frames and seconds. The writer thread compresses and writes
   // (or feeds the encoder) while the next frame draws.
   double drawSeconds = 0, readSeconds = 0, waitSeconds = 0, writerSeconds = 0;
+  double workerWaitSeconds = 0;  // waiting for the workers' frames
   long sceneFrames[kSceneCount] = {};
   double sceneSeconds[kSceneCount] = {};
 
@@ -199,6 +204,12 @@ struct Capture {
     return failed_;
   }
   bool Stopped() { return Failed() || InterruptSignal() != 0; }
+  void Fail(const std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failed_) return;
+    failed_ = true;
+    error_ = error;
+  }
   std::string Error() {
     std::lock_guard<std::mutex> lock(mutex_);
     return error_;
@@ -212,11 +223,16 @@ struct Capture {
 
   // Reads the window back and hands it to the writer as the next frame.
   void WriteFrame() {
-    if (!writer_.joinable()) writer_ = std::thread(&Capture::Writer, this);
     const Clock::time_point start = Clock::now();
     ReadWindowPicture(scratch, picture);
+    readSeconds += Seconds(start, Clock::now());
+    HandOver();
+  }
+
+  // Hands `picture` to the writer as the next frame (swapping it out).
+  void HandOver() {
+    if (!writer_.joinable()) writer_ = std::thread(&Capture::Writer, this);
     const Clock::time_point read = Clock::now();
-    readSeconds += Seconds(start, read);
     {
       std::unique_lock<std::mutex> lock(mutex_);
       taken_.wait(lock, [this] { return !pending_ || failed_; });
@@ -306,6 +322,7 @@ void LoadingSwap(void* user) {
 void BuildContent(Capture& c) {
   if (!c.loading) {
     BuildAllContent();
+    ReleaseLoadingObject();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the window before the first scene
     glClear(GL_COLOR_BUFFER_BIT);
     return;
@@ -320,9 +337,11 @@ void BuildContent(Capture& c) {
 }
 
 // The show's frames of the span: every grid pass from the start replays
-// its state step, the passes of the span also draw and are written. Passes
-// in the start hold draw nothing, as in the show: the window keeps what it
-// showed (black, or the loading screen's last picture).
+// its state step, the passes of the span also draw and are written. The
+// lead-in passes before the span draw too, unwritten, since some passes
+// read what the frames before left behind. Passes in the start hold draw
+// nothing, as in the show: the window keeps what it showed (black, or the
+// loading screen's last picture).
 void CaptureShow(Capture& c) {
   c.progress.Begin("capture", c.span.Frames());
   ResetCarriedState();
@@ -331,7 +350,11 @@ void CaptureShow(Capture& c) {
     grid.Advance();
     const int scene = SceneIndexAt(demoTime);
     if (grid.Pass() < c.span.firstPass) {
-      if (scene >= 0) kSceneWindows[scene].scene->step();
+      if (scene < 0) continue;
+      if (grid.Pass() >= c.span.firstPass - LeadInFrames(c.span.firstTime))
+        RunScene(*kSceneWindows[scene].scene);
+      else
+        kSceneWindows[scene].scene->step();
       continue;
     }
     const Clock::time_point start = Clock::now();
@@ -346,6 +369,35 @@ void CaptureShow(Capture& c) {
     c.WriteFrame();
     if (grid.Pass() >= c.span.lastPass) break;
   }
+  c.progress.End();
+}
+
+// The same frames drawn by worker processes, taken in order. The start
+// hold's frames show what the window showed before the first scene: the
+// loading screen's last picture after --loading.
+void CaptureShowInParallel(Capture& c, CaptureWorkers& workers, const std::vector<unsigned char>& hold) {
+  c.progress.Begin("capture", c.span.Frames());
+  WorkerFrame frame;
+  std::string error;
+  for (long k = 0; k < c.span.Frames() && !c.Stopped(); ++k) {
+    const Clock::time_point start = Clock::now();
+    if (!workers.Next(&c.picture, &frame, [&c] { return c.Stopped(); }, &error)) {
+      if (workers.EndedBySignal() != 0) NoteInterrupt(workers.EndedBySignal());
+      if (!error.empty()) c.Fail(error);
+      break;
+    }
+    c.workerWaitSeconds += Seconds(start, Clock::now());
+    c.drawSeconds += frame.drawSeconds;
+    c.readSeconds += frame.readSeconds;
+    if (frame.scene >= 0) {
+      ++c.sceneFrames[frame.scene];
+      c.sceneSeconds[frame.scene] += frame.drawSeconds;
+    } else if (!hold.empty()) {
+      c.picture = hold;
+    }
+    c.HandOver();
+  }
+  workers.Stop();
   c.progress.End();
 }
 
@@ -443,6 +495,9 @@ bool FinishOutput(Capture& c, std::string* error) {
 void PrintTimes(Capture& c) {
   if (c.written == 0) return;
   const double perFrame = 1000.0 / double(c.written);
+  if (c.jobs > 1)
+    std::fprintf(stderr, "%d worker processes drew the frames (drawing and read-back below are a worker's); waiting "
+                 "for them %.1f ms per frame\n", c.jobs, c.workerWaitSeconds * perFrame);
   std::fprintf(stderr,
                "time per frame: drawing %.1f ms, read-back %.1f ms, waiting for the writer %.1f ms; the writer "
                "(%s, beside the drawing) %.1f ms\n",
@@ -458,7 +513,7 @@ void PrintTimes(Capture& c) {
 
 int RunCaptureCommand(int argc, char** argv);
 const Command kCapture = {
-    "capture", "OUT [--fps F] [--from T0] [--to T1] [--size WxH] [--loading] [--no-sound-fx]",
+    "capture", "OUT [--fps F] [--from T0] [--to T1] [--size WxH] [--loading] [--no-sound-fx] [--jobs N]",
     "render the show offline into a video with its soundtrack, or into PNG pictures",
     "Renders the show frame by frame headless, as it plays at F frames per second (default 60):\n"
     "frame k is the show k/F seconds after it starts, start hold on the music's first rows\n"
@@ -471,6 +526,8 @@ const Command kCapture = {
     "  --size WxH     the window size (default 1280x720); the picture is letterboxed into it\n"
     "  --loading      the loading screen first, timed by the capture's clock, silent\n"
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
+    "  --jobs N       N worker processes draw the frames, each its own chunks of consecutive\n"
+    "                 frames (default: one per three cores); the pictures are the same whatever N\n"
     "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",
@@ -486,8 +543,8 @@ int Fail(const std::string& message) {
 int RunCaptureCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
-  if (!ParseArguments(kCapture, argc, argv, {"--loading", "--no-sound-fx"}, {"--fps", "--from", "--to", "--size"}, 1,
-                      1, &args, &exitCode))
+  if (!ParseArguments(kCapture, argc, argv, {"--loading", "--no-sound-fx"},
+                      {"--fps", "--from", "--to", "--size", "--jobs"}, 1, 1, &args, &exitCode))
     return exitCode;
   Capture c;
   double fps = kDefaultFps, t0 = 0.0, t1 = kCaptureEnd;
@@ -503,6 +560,9 @@ int RunCaptureCommand(int argc, char** argv) {
     return CommandLineError(kCapture, "--size needs WxH, for instance 1280x720");
   c.loading = args.Has("--loading");
   c.soundFx = !args.Has("--no-sound-fx");
+  long jobs = DefaultCaptureJobs();
+  if (args.values.count("--jobs") && (!ParseInteger(args.Value("--jobs"), &jobs) || jobs < 1 || jobs > 64))
+    return CommandLineError(kCapture, "--jobs needs a whole number 1..64");
 
   std::string error;
   if (!ClassifyOutput(args.positional[0], &c.output, &error)) {
@@ -516,9 +576,21 @@ int RunCaptureCommand(int argc, char** argv) {
       return Fail(kFfmpegMissing);
     if (c.width % 2 || c.height % 2) return CommandLineError(kCapture, "a video needs an even --size (4:2:0 colour)");
   }
+  c.jobs = int(std::min<long>(jobs, c.span.Frames()));
   if (!PrepareOutput(c, &error)) return Fail(error);
 
-  if (!OpenContentDisplay("capture", c.width, c.height)) {
+  // Workers start first: they build their content while this process plays
+  // the loading screen, and none of them holds the encoder's pipe.
+  CaptureWorkers workers;
+  if (c.jobs > 1 && !workers.Start(c.span, c.width, c.height, c.jobs, &error)) {
+    RemoveFile(c.outPart);
+    RemoveFile(c.picturePart);
+    RemoveFile(c.wavPart);
+    RemoveMadeFolders(c);
+    return Fail(error);
+  }
+  const bool drawsHere = c.jobs == 1 || c.loading;
+  if (drawsHere && !OpenContentDisplay("capture", c.width, c.height)) {
     RemoveFile(c.outPart);
     RemoveFile(c.picturePart);
     RemoveFile(c.wavPart);
@@ -540,9 +612,19 @@ int RunCaptureCommand(int argc, char** argv) {
                c.span.Frames(), fps, DemoTimeText(c.span.firstTime).c_str(), DemoTimeText(c.span.lastTime).c_str(),
                c.span.firstPass, c.span.lastPass, c.loading ? ", after the loading screen" : "");
 
-  BuildContent(c);
+  if (drawsHere) BuildContent(c);
   if (frameObserver) frameObserver(0, frameObserverUser);
-  if (!c.Stopped()) CaptureShow(c);
+  if (c.jobs > 1) {
+    std::vector<unsigned char> hold;
+    if (c.loading) {
+      ReadWindowPicture(c.scratch, hold);
+      CloseDisplay();
+    }
+    if (!c.Stopped()) CaptureShowInParallel(c, workers, hold);
+    workers.Stop();
+  } else if (!c.Stopped()) {
+    CaptureShow(c);
+  }
   c.StopWriter();
   CloseDisplay();
 

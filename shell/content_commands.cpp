@@ -85,6 +85,7 @@ int RunBenchCommand(int argc, char** argv) {
 
   if (args.Has("--scenes")) {
     BuildAllContent();
+    ReleaseLoadingObject();
     PrintSceneBench(int(sceneFrames));
     CloseDisplay();
     return 0;
@@ -111,6 +112,10 @@ int RunBenchCommand(int argc, char** argv) {
   std::printf("%-22s %9.1f ms%s\n%-22s %9.1f ms\n%-22s %9.1f ms\n", "loading frame", loading,
               LoadingObjectBaked() ? "" : " (drawn directly: no transform feedback)", "outro frame", outro,
               "fixed-function frame", fixedFunction);
+  // As after the live show's outro.
+  ReleaseLoadingObject();
+  ResidentMemoryMegabytes(&resident, &peak);
+  std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "loader released", resident, peak);
   PrintSceneBench(int(sceneFrames));
   ResidentMemoryMegabytes(&resident, &peak);
   std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "after the scenes", resident, peak);

@@ -9,6 +9,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/memory.h"
 #include "render/gl.h"
 #include "scenes/scenes.h"
 #include "shell/display.h"
@@ -88,6 +89,7 @@ void RunDemoLoop(const DemoLoopHooks* hooks, const DemoLoopStart* start) {
     clockOffset = kStartOffset;
   }
 
+  int lastScene = -1;
   while (!stopRequested) {
     WindowEvent event;
     if (PeekWindowEvent(&event)) {
@@ -112,6 +114,10 @@ void RunDemoLoop(const DemoLoopHooks* hooks, const DemoLoopStart* start) {
 
     for (int i = 0; i < kSceneCount; ++i) {
       if (!InTimeWindow(kSceneWindows[i].lo, kSceneWindows[i].hi)) continue;
+      // What the scene before freed (the driver's working memory among it)
+      // goes back to the system once, as the next one starts.
+      if (i != lastScene) ReturnFreedMemory();
+      lastScene = i;
       if (hooks->runScene)
         hooks->runScene(i, hooks->user);
       else

@@ -10,6 +10,7 @@
 #include "music/xm_song.h"
 #include "music/sound.h"
 #include "scenes/carried_state.h"
+#include "scenes/scenes.h"
 #include "shell/demo_loop.h"
 
 namespace {
@@ -57,16 +58,52 @@ void FrameGrid::Advance() {
   AdvanceDemoClock(millis_, position, position, true);
 }
 
-int ReplayShowTo(double t, double fps) {
+namespace {
+
+// The grid pass whose demo time first reaches t.
+long PassReaching(double t, double fps) {
+  FrameGrid grid(fps);
+  do grid.Advance();
+  while (double(demoTime) < t);
+  return grid.Pass();
+}
+
+int Replay(double t, double fps, int leadIn) {
   ResetCarriedState();
   if (!(t > 0.0 && t <= kSceneWindows[kSceneCount - 1].hi && fps > 0.0)) return -1;
+  const long drawn = leadIn > 0 ? PassReaching(t, fps) - leadIn : -1;
   FrameGrid grid(fps);
   for (;;) {
     grid.Advance();
     if (double(demoTime) >= t) break;
     const int scene = SceneIndexAt(demoTime);
-    if (scene >= 0) kSceneWindows[scene].scene->step();
+    if (scene < 0) continue;
+    if (drawn >= 0 && grid.Pass() >= drawn)
+      RunScene(*kSceneWindows[scene].scene);
+    else
+      kSceneWindows[scene].scene->step();
   }
   demoTime = float(t);
   return SceneIndexAt(demoTime);
+}
+
+}  // namespace
+
+int ReplayShowTo(double t, double fps) { return Replay(t, fps, 0); }
+
+int LeadInFrames(double t) {
+  constexpr int kGlassBalls = 2;  // scene 3's index
+  return SceneIndexAt(float(t)) == kGlassBalls ? 8 : 2;
+}
+
+int ReplayShowWithLeadIn(double t, double fps, int frames) { return Replay(t, fps, frames < 0 ? LeadInFrames(t) : frames); }
+
+double GridTimeAtOrBefore(double t, double fps) {
+  double last = t;
+  FrameGrid grid(fps);
+  for (;;) {
+    grid.Advance();
+    if (double(demoTime) > t) return last;
+    if (demoTime > 0.0f) last = demoTime;
+  }
 }

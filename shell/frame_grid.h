@@ -34,3 +34,19 @@ class FrameGrid {
 // the frame step of the grid pass that reaches t, ready for the frame at t.
 // Returns the index of the scene that runs at t (-1: none).
 int ReplayShowTo(double t, double fps);
+
+// Some passes read what the frames before left in a render target: scene
+// 9's reflected road shows the last frame's shadow, and scene 3's floor the
+// last picture, which showed the one before, and so on, fading. From any
+// start, frames drawn on the grid agree byte for byte with the live show's
+// after one frame, in scene 3 after at most four; the frames drawn ahead of
+// a first frame at demo time t are twice that.
+int LeadInFrames(double t);
+
+// ReplayShowTo, with the `frames` grid passes just before t drawn as well
+// (those in a scene; nothing is read back); by default LeadInFrames (t).
+int ReplayShowWithLeadIn(double t, double fps, int frames = -1);
+
+// The demo time of the last grid pass at or before t, 0 < t <= 191.1065
+// (t itself when no pass after the start hold comes before it).
+double GridTimeAtOrBefore(double t, double fps);

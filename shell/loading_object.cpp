@@ -12,6 +12,7 @@
 #include "platform/memory.h"
 #include "render/gl.h"
 #include "render/programs.h"
+#include "platform/memory.h"
 #include "render/render_target.h"
 
 namespace {
@@ -177,6 +178,22 @@ bool BakeMesh(const Mesh& mesh, GLuint buffer) {
   return written == mesh.vertexCount;
 }
 
+// The patches, in order, a slice of them at a time with a flush after
+// each: a software rasteriser bins every triangle it has not yet drawn,
+// and 5.6 million of them held about 100 MB at once.
+void DrawPatches() {
+  constexpr size_t kSlices = 64;
+  const size_t patches = bakedMesh.counts.size();
+  const size_t slice = (patches + kSlices - 1) / kSlices;
+  for (size_t first = 0; first < patches; first += slice) {
+    const size_t count = std::min(slice, patches - first);
+    gl.MultiDrawElementsBaseVertex(GL_TRIANGLES, bakedMesh.counts.data() + first, GL_UNSIGNED_SHORT,
+                                   bakedMesh.offsets.data() + first, GLsizei(count),
+                                   bakedMesh.firstVertices.data() + first);
+    glFlush();
+  }
+}
+
 // From the bake; with fixed-function lighting (the bench's cost reference)
 // the baked normals are the normal array.
 void DrawBakedMesh(const Mesh& mesh, bool fixedFunction) {
@@ -188,9 +205,7 @@ void DrawBakedMesh(const Mesh& mesh, bool fixedFunction) {
     glNormalPointer(GL_SHORT, kBakedStride, reinterpret_cast<const void*>(kNormalOffset));
     glEnableClientState(GL_NORMAL_ARRAY);
     gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, bakedMesh.patchIndices);
-    gl.MultiDrawElementsBaseVertex(GL_TRIANGLES, bakedMesh.counts.data(), GL_UNSIGNED_SHORT,
-                                   bakedMesh.offsets.data(), GLsizei(bakedMesh.counts.size()),
-                                   bakedMesh.firstVertices.data());
+    DrawPatches();
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
@@ -204,8 +219,7 @@ void DrawBakedMesh(const Mesh& mesh, bool fixedFunction) {
                             reinterpret_cast<const void*>(kColourOffset));
   for (GLuint a : {kBumpAttribute, kNormalAttribute, kColourAttribute}) gl.EnableVertexAttribArrayARB(a);
   gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, bakedMesh.patchIndices);
-  gl.MultiDrawElementsBaseVertex(GL_TRIANGLES, bakedMesh.counts.data(), GL_UNSIGNED_SHORT, bakedMesh.offsets.data(),
-                                 GLsizei(bakedMesh.counts.size()), bakedMesh.firstVertices.data());
+  DrawPatches();
   for (GLuint a : {kBumpAttribute, kNormalAttribute, kColourAttribute}) gl.DisableVertexAttribArrayARB(a);
   gl.BindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
   gl.BindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
@@ -263,7 +277,32 @@ void SetLoadingObjectPath(LoadingObjectPath newPath) { path = newPath; }
 
 void KeepLoadingObjectSource(bool keep) { keepSource = keep; }
 
+void ReleaseLoadingObject() {
+  if (LoaderBlobModel.meshes.empty()) return;
+  // An array pointer keeps its buffer alive after the buffer is deleted:
+  // every pointer the drawing set goes back to no buffer first.
+  gl.BindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  glNormalPointer(GL_FLOAT, 0, nullptr);
+  if (gl.VertexAttribPointerARB)
+    for (GLuint a : {kBumpAttribute, kNormalAttribute, kColourAttribute})
+      gl.VertexAttribPointerARB(a, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+  for (Mesh& mesh : LoaderBlobModel.meshes) {
+    const GLuint buffers[] = {mesh.positionBuffer, mesh.normalBuffer, mesh.indexBuffer};
+    gl.DeleteBuffersARB(3, buffers);
+  }
+  LoaderBlobModel.meshes.clear();
+  const GLuint bakeBuffers[] = {bakedMesh.values, bakedMesh.patchIndices};
+  gl.DeleteBuffersARB(2, bakeBuffers);
+  bakedMesh = BakedMesh{};
+  baked = false;
+  if (bakedProgram.handle) gl.DeleteObjectARB(bakedProgram.handle);
+  bakedProgram.handle = 0;
+  ReturnFreedMemory();
+}
+
 void DrawLoadingObjectMeshes(bool setAlfa) {
+  if (LoaderBlobModel.meshes.empty()) return;  // released
   const Mesh& mesh = LoaderBlobModel.meshes[0];
   // The direct program needs the source buffers, which a bake releases
   // unless asked to keep them.

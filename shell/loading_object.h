@@ -42,6 +42,12 @@ void SetLoadingObjectPath(LoadingObjectPath path);
 // True when there is a bake.
 bool LoadingObjectBaked();
 
+// Once the loading screen has played for the last time: the object's
+// buffers (about 100 MB: positions, the bake, the patch indices) and its
+// programs go, and the freed memory back to the system. The loading
+// object draws nothing after it.
+void ReleaseLoadingObject();
+
 // Draws every mesh of LoaderBlobModel under the current modelview: the
 // program made current with the loading picture's uniforms ("alfa" only
 // when setAlfa; the outro leaves it as the progress points set it) and

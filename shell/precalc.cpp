@@ -120,7 +120,9 @@ bool RunPrecalcSteps(const PrecalcStep* steps, int count) {
     steps[i].run();
     if (steps[i].progress > 0 && !ShowLoadingProgress(steps[i].progress)) return false;
   }
-  return !PollQuitRequest() && PlayLoadingOutro();
+  if (PollQuitRequest() || !PlayLoadingOutro()) return false;
+  ReleaseLoadingObject();  // nothing draws it after the outro
+  return true;
 }
 
 void BuildAllContent(void (*stepDone)(const PrecalcStep& step, void* user), void* user) {

@@ -11,6 +11,7 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "platform/display.h"
+#include "platform/memory.h"
 #include "render/camera.h"
 #include "render/gl.h"
 #include "render/passes.h"
@@ -20,6 +21,7 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
+#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "shell/scene_bench.h"
 
@@ -49,8 +51,9 @@ const Command kFrame = {
     "frame", "T OUT.png [--fps F] [--size WxH]", "render the show's frame at demo time T headless",
     "Builds all content and renders the frame the show draws at demo time T (0 < T <= 191.1065)\n"
     "when it runs at F frames per second (default 60): the state carried from frame to frame is\n"
-    "replayed along that frame grid from the start of the show, then the frame at exactly T is\n"
-    "drawn. Before 0 the show is still loading: see \"veltrane loading\".\n"
+    "replayed along that frame grid from the start of the show, the few grid frames before T\n"
+    "are drawn (some pictures carry into the next frames), then the frame at exactly T. Before 0\n"
+    "the show is still loading: see \"veltrane loading\".\n"
     "  --size WxH  the window size (default 1280x720); the picture is letterboxed into it",
     RunFrameCommand};
 const CommandRegistration kRegisterFrame{kFrame};
@@ -67,8 +70,9 @@ int RunFrameCommand(int argc, char** argv) {
   if (!CheckOutputArgument(kFrame, args.positional[1], ".png", &exitCode)) return exitCode;
   if (!OpenContentDisplay("frame", width, height)) return 1;
   BuildAllContent();
+  ReleaseLoadingObject();
 
-  const int scene = ReplayShowTo(t, fps);
+  const int scene = ReplayShowWithLeadIn(t, fps);
   RunScene(*kSceneWindows[scene].scene);
   glFinish();
   return WritePictureAndClose("frame", args.positional[1]);
@@ -150,6 +154,7 @@ void PrintSceneBench(int framesPerScene) {
   std::vector<std::vector<double>> times(kSceneCount);
   ResetCarriedState();
   FrameGrid grid(kDefaultFps);
+  int lastIndex = -1;
   for (;;) {
     grid.Advance();
     const int index = SceneIndexAt(demoTime);
@@ -157,6 +162,8 @@ void PrintSceneBench(int framesPerScene) {
       if (demoTime > 0.0f) break;  // past the last scene
       continue;                    // the start hold
     }
+    if (index != lastIndex) ReturnFreedMemory();  // as the live show does when a scene starts
+    lastIndex = index;
     const SceneWindow& window = kSceneWindows[index];
     const int next = int(times[index].size());
     const double sample = window.lo + (double(window.hi) - window.lo) * (next + 0.5) / framesPerScene;

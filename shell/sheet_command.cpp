@@ -15,6 +15,7 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
+#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "texgen/font.h"
 
@@ -81,6 +82,7 @@ int RunSheetCommand(int argc, char** argv) {
   if (!CheckOutputArgument(kSheet, args.positional[0], ".png", &exitCode)) return exitCode;
   if (!OpenContentDisplay("sheet", kTileWidth, kTileHeight)) return 1;
   BuildAllContent();
+  ReleaseLoadingObject();
 
   Sheet sheet;
   sheet.columns = int(perScene);

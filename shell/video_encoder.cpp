@@ -84,6 +84,6 @@ bool MuxVideo(const std::string& ffmpeg, VideoKind kind, const std::string& pict
     arguments.insert(arguments.end(), {"-c:a", "aac", "-b:a", "192k"});
   if (kind == VideoKind::Mp4) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
   arguments.insert(arguments.end(), {"-fflags", "+bitexact", "-f", ContainerFormat(kind), FileArgument(outPath)});
-  ChildProcess mux;
+  ProgramProcess mux;
   return mux.Start(ffmpeg, WithCommonArguments(arguments), false, error) && mux.Wait(error);
 }

@@ -30,7 +30,7 @@ class VideoEncoder {
 
  private:
   size_t frameBytes_ = 0;
-  ChildProcess ffmpeg_;
+  ProgramProcess ffmpeg_;
 };
 
 // Puts the picture file and the WAV soundtrack together into `outPath` in

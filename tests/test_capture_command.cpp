@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,8 +86,10 @@ const char* const kTo = "18.52";
 TEST_F(Capture, PicturesWithTheirSoundtrackAreDeterministicAndEqualFrame) {
   const fs::path a = dir / "a", b = dir / "b";
   testing::internal::CaptureStderr();
-  ASSERT_EQ(RunVeltrane({"capture", a.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90"}), 0);
-  ASSERT_EQ(RunVeltrane({"capture", b.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90"}), 0);
+  ASSERT_EQ(RunVeltrane({"capture", a.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90", "--jobs", "1"}),
+            0);
+  ASSERT_EQ(RunVeltrane({"capture", b.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90", "--jobs", "1"}),
+            0);
   testing::internal::GetCapturedStderr();
 
   CaptureSpan span;
@@ -143,7 +147,9 @@ TEST_F(Capture, VideoFilesPlayWithPictureAndSoundAndAreDeterministic) {
   for (const Case& c : cases) {
     const fs::path out = dir / c.file;
     testing::internal::CaptureStderr();
-    ASSERT_EQ(RunVeltrane({"capture", c.file, "--from", "185", "--to", "185.1", "--size", "160x90", "--fps", "30"}), 0)
+    ASSERT_EQ(RunVeltrane({"capture", c.file, "--from", "185", "--to", "185.1", "--size", "160x90", "--fps", "30",
+                           "--jobs", "1"}),
+              0)
         << c.file;
     testing::internal::GetCapturedStderr();
     const std::string streams =
@@ -162,7 +168,7 @@ TEST_F(Capture, VideoFilesPlayWithPictureAndSoundAndAreDeterministic) {
     const fs::path again = dir / ("again-" + std::string(c.file));
     testing::internal::CaptureStderr();
     ASSERT_EQ(RunVeltrane({"capture", again.string(), "--from", "185", "--to", "185.1", "--size", "160x90", "--fps",
-                           "30"}),
+                           "30", "--jobs", "1"}),
               0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ReadBytes(out), ReadBytes(again)) << c.file << " differs between two captures";
@@ -186,10 +192,12 @@ TEST_F(Capture, InterruptedCaptureKeepsWhatWasWritten) {
   SetCaptureFrameObserver(InterruptCapture, &interrupt);
   const fs::path video = dir / "cut.mp4";
   testing::internal::CaptureStderr();
-  EXPECT_EQ(RunVeltrane({"capture", video.string(), "--from", "185", "--to", "186", "--size", "160x90"}), 128 + SIGTERM);
+  EXPECT_EQ(RunVeltrane({"capture", video.string(), "--from", "185", "--to", "186", "--size", "160x90", "--jobs", "1"}),
+            128 + SIGTERM);
   interrupt.signal = SIGINT;
   const fs::path pictures = dir / "cut";
-  EXPECT_EQ(RunVeltrane({"capture", pictures.string() + "/", "--from", "185", "--to", "186", "--size", "160x90"}),
+  EXPECT_EQ(RunVeltrane({"capture", pictures.string() + "/", "--from", "185", "--to", "186", "--size", "160x90",
+                         "--jobs", "1"}),
             128 + SIGINT);
   const std::string messages = testing::internal::GetCapturedStderr();
   SetCaptureFrameObserver(nullptr, nullptr);
@@ -206,6 +214,41 @@ TEST_F(Capture, InterruptedCaptureKeepsWhatWasWritten) {
   WavData wav;
   ASSERT_TRUE(ReadWav((pictures / "soundtrack.wav").string(), &wav));
   EXPECT_EQ(wav.Frames(), SoundFramesBefore(3, 60));
+}
+
+TEST_F(Capture, WorkersDrawTheSamePicturesAndStopWithTheCapture) {
+  // Three workers of two frames each, across the first cut (scene 1 into
+  // scene 2), against one process drawing them all.
+  const fs::path one = dir / "one", three = dir / "three";
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunVeltrane({"capture", one.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90", "--jobs",
+                         "1"}),
+            0);
+  ASSERT_EQ(RunVeltrane({"capture", three.string() + "/", "--from", kFrom, "--to", kTo, "--size", "160x90",
+                         "--jobs", "3"}),
+            0);
+  std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("3 worker processes drew the frames"), std::string::npos) << messages;
+  ASSERT_EQ(Names(one), Names(three));
+  for (const std::string& name : Names(one))
+    EXPECT_EQ(ReadBytes(one / name), ReadBytes(three / name)) << name << " differs with three workers";
+
+  // Interrupted, it keeps the frames written and leaves no worker behind.
+  Interrupt interrupt{3, SIGINT};
+  SetCaptureFrameObserver(InterruptCapture, &interrupt);
+  const fs::path cut = dir / "cut";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunVeltrane({"capture", cut.string() + "/", "--from", "185", "--to", "186", "--size", "160x90", "--jobs",
+                         "3"}),
+            128 + SIGINT);
+  messages = testing::internal::GetCapturedStderr();
+  SetCaptureFrameObserver(nullptr, nullptr);
+  EXPECT_NE(messages.find("interrupted after 3 frames"), std::string::npos) << messages;
+  EXPECT_EQ(Names(cut), (std::vector<std::string>{"frame-000000.png", "frame-000001.png", "frame-000002.png",
+                                                   "soundtrack.wav"}));
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD) << "a child process is left";
 }
 
 // Before the first frame: no file, and no folder the capture made.
@@ -284,3 +327,11 @@ TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
 }
 
 }  // namespace
+
+// The capture's workers are copies of the running program: started as one,
+// this test program runs the worker command.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "capture-worker") return RunCommandLine(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

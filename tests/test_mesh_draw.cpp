@@ -102,6 +102,51 @@ TEST_F(DrawTest, ClientArraysBesideBufferArraysAreReadFromMemory) {
   ExpectCleanState();
 }
 
+TEST_F(DrawTest, DrawsWhollyOutsideTheViewAreSkippedAndTheRestDrawn) {
+  // The left half of clip space moved along x and z (identity projection:
+  // the view is -1..1 on every axis). Moved 1.98 right it still covers the
+  // last column and must be drawn, though most of it lies outside; moved
+  // 3.2 right, or beyond the far or near plane, it is skipped.
+  Model model = MakeModel(Square(-1, 0));
+  UploadModel(model, AllMeshes, kPositions | kIndices);
+  struct Case {
+    float dx, dz;
+    int column;
+    bool seen;
+  } cases[] = {
+      {1.98f, 0.0f, kSize - 1, true}, {-0.02f, 0.0f, 0, true},  {3.2f, 0.0f, kSize - 1, false},
+      {0.5f, 0.9f, kSize / 2, true},  {0.5f, 1.5f, kSize / 2, false}, {0.5f, -1.5f, kSize / 2, false},
+  };
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(c.dx, 0, c.dz);
+    DrawModel(model, AllMeshes, 0, kPositions);
+    EXPECT_EQ(Red(c.column, 32), c.seen ? 255 : 0) << "moved by " << c.dx << ", " << c.dz;
+    ExpectCleanState();
+  }
+  glLoadIdentity();
+}
+
+TEST_F(DrawTest, RepeatedDrawsSetUpOnceAndDrawEachPlacement) {
+  Model model = MakeModel(Square(-1, -0.5f));  // a quarter of the width
+  UploadModel(model, AllMeshes, kPositions | kIndices);
+  {
+    RepeatedDraw draw(model, kPositions);
+    for (float shift : {0.0f, 1.0f, 9.0f}) {  // the last one outside the view
+      glLoadIdentity();
+      glTranslatef(shift, 0, 0);
+      draw.Draw();
+    }
+  }
+  glLoadIdentity();
+  ExpectCleanState();
+  EXPECT_EQ(Red(8, 32), 255);
+  EXPECT_EQ(Red(24, 32), 0);
+  EXPECT_EQ(Red(40, 32), 255);
+  EXPECT_EQ(Red(56, 32), 0);
+}
+
 TEST_F(DrawTest, IndicesNeverUploadedAreReadFromMemory) {
   Model model = MakeModel(Square(-1, 1));
   DrawModel(model, AllMeshes, kPositions, 0);

@@ -67,6 +67,90 @@ TEST(ImageFile, PngRoundTripsThroughZlib) {
   EXPECT_EQ(std::memcmp(raw.data() + w * 3 + 2, pixels + w * 3, w * 3), 0);
 }
 
+// A PNG file whose rows use the given filter types (0..4), built here.
+std::vector<uint8_t> PngWithFilters(int w, int h, const std::vector<uint8_t>& rgb, const std::vector<int>& filters) {
+  std::vector<uint8_t> raw;
+  const size_t row = size_t(w) * 3;
+  for (int y = 0; y < h; ++y) {
+    raw.push_back(uint8_t(filters[size_t(y)]));
+    for (size_t x = 0; x < row; ++x) {
+      const int a = x >= 3 ? rgb[y * row + x - 3] : 0, b = y > 0 ? rgb[(y - 1) * row + x] : 0;
+      const int c = x >= 3 && y > 0 ? rgb[(y - 1) * row + x - 3] : 0;
+      const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+      const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      const int predicted[5] = {0, a, b, (a + b) / 2, paeth};
+      raw.push_back(uint8_t(rgb[y * row + x] - predicted[filters[size_t(y)]]));
+    }
+  }
+  // The encoder's file with its one IDAT chunk replaced.
+  std::vector<uint8_t> png = EncodePng(w, h, 3, rgb.data());
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9);
+  packed.resize(packedSize);
+  std::vector<uint8_t> chunk = {uint8_t(packedSize >> 24), uint8_t(packedSize >> 16), uint8_t(packedSize >> 8),
+                                uint8_t(packedSize), 'I', 'D', 'A', 'T'};
+  chunk.insert(chunk.end(), packed.begin(), packed.end());
+  const uLong crc = crc32(0L, chunk.data() + 4, uInt(chunk.size() - 4));
+  for (int shift : {24, 16, 8, 0}) chunk.push_back(uint8_t(crc >> shift));
+  std::vector<uint8_t> file(png.begin(), png.begin() + 8 + 25);
+  file.insert(file.end(), chunk.begin(), chunk.end());
+  file.insert(file.end(), png.end() - 12, png.end());
+  return file;
+}
+
+TEST(ImageFile, PngFilesReadBackWhateverTheirRowFilters) {
+  const int w = 5, h = 5;
+  std::vector<uint8_t> rgb(w * h * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 37 + (i / 7) * 101);
+  const std::string path = ::testing::TempDir() + "veltrane-read-png.png";
+  for (const std::vector<int>& filters : {std::vector<int>{0, 0, 0, 0, 0}, std::vector<int>{1, 2, 3, 4, 0},
+                                          std::vector<int>{4, 3, 2, 1, 4}}) {
+    const std::vector<uint8_t> file = PngWithFilters(w, h, rgb, filters);
+    std::string error;
+    ASSERT_TRUE(WriteFileBytes(path, file.data(), file.size(), &error)) << error;
+    int width = 0, height = 0, channels = 0;
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(ReadPng(path, &width, &height, &channels, &pixels, &error)) << error;
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
+    EXPECT_EQ(channels, 3);
+    EXPECT_EQ(pixels, rgb) << "filters " << filters[0] << filters[1] << filters[2] << filters[3] << filters[4];
+  }
+  std::remove(path.c_str());
+}
+
+TEST(ImageFile, UnreadablePngsAreClearErrors) {
+  const std::string path = ::testing::TempDir() + "veltrane-bad-png.png";
+  const uint8_t pixel[3] = {1, 2, 3};
+  std::vector<uint8_t> good = EncodePng(1, 1, 3, pixel);
+  std::vector<uint8_t> sixteenBit = good;
+  sixteenBit[8 + 8 + 8] = 16;  // the header's bit depth
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* says;
+  } cases[] = {
+      {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0}, "not a PNG file"},
+      {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + 40), "damaged"},
+      {"16-bit", sixteenBit, "only 8-bit"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    ASSERT_TRUE(WriteFileBytes(path, c.bytes.data(), c.bytes.size(), &error)) << error;
+    int width = 0, height = 0, channels = 0;
+    std::vector<uint8_t> pixels;
+    EXPECT_FALSE(ReadPng(path, &width, &height, &channels, &pixels, &error)) << c.what;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(path), std::string::npos) << c.what << ": " << error;
+  }
+  std::string error;
+  int width = 0, height = 0, channels = 0;
+  std::vector<uint8_t> pixels;
+  EXPECT_FALSE(ReadPng("/nonexistent-dir/x.png", &width, &height, &channels, &pixels, &error));
+  std::remove(path.c_str());
+}
+
 TEST(ImageFile, UnwritablePathIsAClearError) {
   const unsigned char pixel[3] = {0, 0, 0};
   std::string error;

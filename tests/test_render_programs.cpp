@@ -269,6 +269,48 @@ TEST_F(ProgramsTest, WaveDistortionAtStrengthZeroPassesThePicture) {
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
 }
 
+TEST_F(ProgramsTest, PlainCopyDrawsWhatTheSplitAndTheWaveDrawAtStrengthZero) {
+  UploadSlot(96, kWindow, kWindow, [](int x, int y) { return Rgba{uint8_t(x * 4), uint8_t(y * 4), uint8_t(x ^ y), 255}; });
+  UploadSolid(97, {255, 255, 255, 255});
+  const auto drawn = [](const ShaderProgram& program) {
+    UseProgram(program);
+    DrawScreenQuad(96, 1.0f, 1.0f);
+    UseNoProgram();
+    return ReadPixelsRgb(0, 0, kWindow, kWindow);
+  };
+  const std::vector<uint8_t> copy = drawn(PlainCopyProgram);
+  UseProgram(ChromaticProgram);
+  SetUniform1f(ChromaticProgram, "angel", 0.7f);
+  SetUniform1f(ChromaticProgram, "rad", 0.0f);
+  EXPECT_EQ(drawn(ChromaticProgram), copy) << "colour split at distance 0";
+  BindTextureUnit(GL_TEXTURE2_ARB, 97);
+  UseProgram(WaveDistortProgram);
+  SetUniform1i(WaveDistortProgram, "Sampler2", 2);
+  SetUniform1f(WaveDistortProgram, "sinkoef", 49.2f);
+  SetUniform1f(WaveDistortProgram, "efkoef", 0.0f);
+  SetUniform1f(WaveDistortProgram, "efkoef2", 0.0f);
+  EXPECT_EQ(drawn(WaveDistortProgram), copy) << "wave distortion at strength 0";
+  BindTextureUnit(GL_TEXTURE2_ARB, 0);
+  BindTextureUnit(GL_TEXTURE0_ARB, 0);
+}
+
+TEST_F(ProgramsTest, OnlyProgramsThatMoveVerticesAreMarkedSo) {
+  // Draws outside the view are skipped for programs that place vertices as
+  // the fixed-function pipeline does: all but the two that scale or
+  // displace them in their vertex stage.
+  for (const ProgramEntry& entry : kProgramCatalogue) {
+    const bool moves = entry.program == &TriplanarDisplaceProgram || entry.program == &TriplanarBumpScaledProgram;
+    EXPECT_EQ(entry.program->plainPositions, !moves) << entry.name;
+    UseProgram(*entry.program);
+    EXPECT_EQ(CurrentProgramPlacesPlainly(), !moves) << entry.name;
+  }
+  UseNoProgram();
+  EXPECT_TRUE(CurrentProgramPlacesPlainly()) << "the fixed-function pipeline";
+  gl.UseProgramObjectARB(CubeReflectProgram.handle);  // current without UseProgram: unknown
+  EXPECT_FALSE(CurrentProgramPlacesPlainly());
+  UseNoProgram();
+}
+
 // --- Flat outputs: solid textures over a quad facing the viewer ---
 
 TEST_F(ProgramsTest, SurfaceFormulasOverSolidTextures) {

@@ -1,7 +1,9 @@
 // Render targets, texture units and cube maps, read back on the headless
 // context.
+#include <random>
 #include <vector>
 
+#include "render/cube_faces.h"
 #include "render/passes.h"
 #include "shell/display.h"
 #include "tests/test_render_fixtures.h"
@@ -201,6 +203,97 @@ TEST_F(TargetsTest, CopyToCubeFaceFillsAWholeFaceAndItsMipmaps) {
   UnbindCubeMap();
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));
   EXPECT_EQ(Integer(GL_TEXTURE_BINDING_CUBE_MAP_ARB), 0);
+}
+
+// Every level 1.. of one face, four bytes a texel.
+std::vector<uint8_t> LowerLevels(int face) {
+  std::vector<uint8_t> all;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int level = 1, n = kCubeFaceSize / 2; n >= 1; ++level, n /= 2) {
+    std::vector<uint8_t> texels(size_t(n) * n * 4);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    all.insert(all.end(), texels.begin(), texels.end());
+  }
+  return all;
+}
+
+TEST_F(TargetsTest, CubeMipmapsBuiltHereAreTheDriversOwn) {
+  // Noise on every face; an upload of level 0 makes the driver build the
+  // levels below (automatic mipmap generation), which BuildCubeMipmaps
+  // must then build again texel for texel.
+  CreateCubeMap(ReflectionCube, kCubeFaceSize);
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, ReflectionCube);
+  std::mt19937 random(23);
+  std::vector<uint8_t> noise(size_t(kCubeFaceSize) * kCubeFaceSize * 3);
+  std::vector<uint8_t> driver[6];
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int face = 0; face < 6; ++face) {
+    for (uint8_t& v : noise) v = uint8_t(random());
+    glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face, 0, 0, 0, kCubeFaceSize, kCubeFaceSize, GL_RGB,
+                    GL_UNSIGNED_BYTE, noise.data());
+    driver[face] = LowerLevels(face);
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+  BuildCubeMipmaps(ReflectionCube, kCubeFaceSize);
+  EXPECT_EQ(Integer(GL_TEXTURE_BINDING_CUBE_MAP_ARB), 0) << "the binding is left as it was";
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, ReflectionCube);
+  for (int face = 0; face < 6; ++face) {
+    const std::vector<uint8_t> ours = LowerLevels(face);
+    size_t differ = 0;
+    for (size_t i = 0; i < ours.size(); ++i) differ += i % 4 != 3 && ours[i] != driver[face][i];
+    EXPECT_EQ(differ, 0u) << "face " << face;
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+}
+
+TEST_F(TargetsTest, HalvingRoundsUpAlongRowsThenBetweenThem) {
+  // Rows 0, 0 and 1, 3 average to 0 and 2, then to 1; columns first (0, 1
+  // and 0, 3 to 1 and 2) would give 2. Every channel on its own.
+  const uint8_t in[2 * 2 * 4] = {0, 10, 255, 0, 0, 10, 255, 0, 1, 11, 255, 0, 3, 13, 254, 0};
+  uint8_t out[4] = {};
+  HalveTexels(in, 2, 2, out);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[1], 11);
+  EXPECT_EQ(out[2], 255);
+}
+
+TEST_F(TargetsTest, FacesAreDrawnStraightIntoTheCubeMap) {
+  CreateCubeMap(ReflectionCube, kCubeFaceSize);
+  const float levels[6] = {0.1f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
+  for (int face = 0; face < 6; ++face) {
+    BindCubeFace(ReflectionCube, kCubeFaceSize, face);
+    EXPECT_EQ(Integer(GL_VIEWPORT + 0), 0);
+    ClearColour(levels[face]);
+  }
+  BuildCubeMipmaps(ReflectionCube, kCubeFaceSize);
+  UnbindTarget();
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, ReflectionCube);
+  std::vector<uint8_t> texels(kCubeFaceSize * kCubeFaceSize * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  for (int face = 0; face < 6; ++face) {
+    const uint8_t want = static_cast<uint8_t>(levels[face] * 255 + 0.5f);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    size_t wrong = 0;
+    for (uint8_t v : texels) wrong += v != want;
+    EXPECT_EQ(wrong, 0u) << "face " << face;
+    uint8_t smallest[3] = {0, 0, 0};
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X_ARB + face, 9, GL_RGB, GL_UNSIGNED_BYTE, smallest);
+    EXPECT_EQ(smallest[0], want) << "face " << face << " 1 x 1 mipmap";
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP_ARB, 0);
+}
+
+TEST_F(TargetsTest, DrawSerialChangesWithEveryBindOfItsTarget) {
+  const unsigned long before = TargetDrawSerial(ShadowTarget);
+  BindTarget(SceneTarget);
+  EXPECT_EQ(TargetDrawSerial(ShadowTarget), before) << "another target's bind";
+  BindTarget(ShadowTarget);
+  const unsigned long bound = TargetDrawSerial(ShadowTarget);
+  EXPECT_NE(bound, before);
+  UnbindTarget();
+  EXPECT_EQ(TargetDrawSerial(ShadowTarget), bound) << "leaving it";
+  BindTarget(ShadowTarget);
+  EXPECT_NE(TargetDrawSerial(ShadowTarget), bound);
 }
 
 }  // namespace

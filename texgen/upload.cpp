@@ -1,20 +1,12 @@
 // Texture upload under fixed names.
 #include "texgen/upload.h"
 
-#include <cstring>
-
 #include "render/gl.h"
+#include "render/gl_caps.h"
 #include "render/texture_names.h"
 #include "texgen/generate.h"
 
-float UploadAnisotropy() {
-  static const float level = [] {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
-    return software ? 1.0f : 10.0f;
-  }();
-  return level;
-}
+float UploadAnisotropy() { return SoftwareRasteriser() ? 1.0f : 10.0f; }
 
 void UploadTexturePixels(int slot, uint32_t size, const uint8_t* rgb) {
   const GLsizei n = static_cast<GLsizei>(size);

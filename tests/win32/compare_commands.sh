@@ -132,15 +132,16 @@ else
   cat "$W/capture-none.txt"
 fi
 
-# With an ffmpeg on the PATH the frames go down its pipe and the mux runs.
+# With an ffmpeg on the PATH the frames, drawn by two worker processes, go
+# down its pipe and the mux runs.
 cp "$fake" "$work/ffmpeg/ffmpeg.exe"
-WINEPATH="$(winepath -w "$work/ffmpeg")" windows capture "$W/capture.mkv" --from 190 --to 190.3 --fps 10 --size 320x180 \
+WINEPATH="$(winepath -w "$work/ffmpeg")" windows capture "$W/capture.mkv" --from 190 --to 190.3 --fps 10 --size 320x180 --jobs 2 \
   > "$W/capture" 2>&1
 status=$?
 unix_text "$W/capture"
 frames=$(sed -n 's/^veltrane capture: \([0-9]*\) frames written.*/\1/p' "$W/capture.txt")
 if [ $status -eq 0 ] && [ -n "$frames" ] && [ "$frames" -gt 0 ] && grep -qx "frames $frames" "$W/capture.mkv"; then
-  pass "capture through ffmpeg: $frames frames down the pipe, then the mux"
+  pass "capture through ffmpeg: $frames frames from two workers down the pipe, then the mux"
 else
   fail "capture through ffmpeg (exit $status):"
   cat "$W/capture.txt"

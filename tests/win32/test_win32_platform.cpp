@@ -165,6 +165,8 @@ TEST(DialogTemplate, ShownAsDialog103) {
 TEST(ShowWindow, ClassStylesAndMessages) {
   MessageLog log;
   SelectDisplayBackend(DisplayBackend::Window);
+  CloseDisplay();  // nothing open yet (a command that never drew): nothing to complain about
+  EXPECT_TRUE(log.messages().empty());
   DemoSettings s;
   s.windowed = true;
   s.resolutionIndex = 1;
@@ -292,7 +294,7 @@ TEST(DirectSound, StreamBufferBlocksCursorAndEffects) {
 
 // --- Child processes ---
 
-TEST(ChildProcess, FoundOnThePathAndWaitedFor) {
+TEST(ProgramProcess, FoundOnThePathAndWaitedFor) {
   const std::string cmd = FindProgram("cmd");
   ASSERT_FALSE(cmd.empty());
   EXPECT_EQ(FindProgram("no-such-program-here"), "");
@@ -305,7 +307,7 @@ TEST(ChildProcess, FoundOnThePathAndWaitedFor) {
       {{"/c", "exit 3"}, false, "cmd failed with exit code 3"},
   };
   for (const Case& c : cases) {
-    ChildProcess child;
+    ProgramProcess child;
     std::string error;
     ASSERT_TRUE(child.Start(cmd, c.arguments, true, &error)) << error;
     EXPECT_EQ(child.Wait(&error), c.ok);

@@ -14,6 +14,16 @@ namespace {
 SoundBuffer* output = nullptr;
 SoundPostFx* postFx = nullptr;
 
+// The show's settings in the device's units (the same as ours).
+DeviceEffectSettings ShowDeviceEffects() {
+  const auto f = [](double v) { return static_cast<float>(v); };
+  return {f(kShowReverb.inputGainDb),     f(kShowReverb.reverbMixDb),           f(kShowReverb.reverbTimeMs),
+          f(kShowReverb.highFreqRtRatio), f(kShowCompressor.gainDb),            f(kShowCompressor.attackMs),
+          f(kShowCompressor.releaseMs),   f(kShowCompressor.thresholdDb),       f(kShowCompressor.ratio),
+          f(kShowCompressor.predelayMs),  f(kShowEqualiser.centreHz),           f(kShowEqualiser.bandwidthSemitones),
+          f(kShowEqualiser.gainDb)};
+}
+
 }  // namespace
 
 int OpenSoundOutput() {
@@ -35,9 +45,14 @@ SoundBuffer* OutputSoundBuffer() { return output; }
 void UseSoundOutput(SoundBuffer* buffer) { output = buffer; }
 
 // The chain is set while the buffer is stopped, then the buffer plays
-// (silently) until PlayModule fills it.
+// (silently) until PlayModule fills it. A device with effects of its own
+// runs them; otherwise ours run on the audio thread.
 int EnableSoundPostFx(SoundBuffer* buffer) {
   if (!buffer || !buffer->Stop()) return -1;
+  if (buffer->HasDeviceEffects()) {
+    if (!buffer->SetDeviceEffects(ShowDeviceEffects())) return -1;
+    return buffer->Play() ? 0 : -1;
+  }
   buffer->SetProcessor(nullptr, nullptr);
   if (!postFx) postFx = new SoundPostFx;
   postFx->Configure(kSoundBufferRate);

@@ -1,9 +1,6 @@
 // AudioStream: PlayModule, the mixing thread that keeps the looping stream
 // buffer filled a block ahead of the play cursor, and the position history
 // that GetPlayPosition reads without a lock.
-#include <pthread.h>
-#include <sched.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -13,6 +10,7 @@
 #include "music/player.h"
 #include "music/sound.h"
 #include "platform/audio.h"
+#include "platform/thread_priority.h"
 
 namespace {
 
@@ -93,14 +91,6 @@ void MixingThread() {
   }
 }
 
-// The highest scheduling priority the process may take: real-time FIFO when
-// permitted, otherwise the thread stays at normal priority.
-void RaisePriority(std::thread& thread) {
-  sched_param param{};
-  param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-  pthread_setschedparam(thread.native_handle(), SCHED_FIFO, &param);
-}
-
 // Stops the thread and the buffer and releases the song. True when a song
 // had been started.
 bool StopStream() {
@@ -165,7 +155,7 @@ int PlayModuleFrom(uintptr_t source, uintptr_t instanceOrSize, int flags, SoundB
   } catch (const std::system_error& e) {
     return FailPlay(std::string("no mixing thread: ") + e.what());
   }
-  RaisePriority(stream.thread);
+  GiveTimeCriticalPriority(stream.thread);
   return 1;
 }
 

@@ -3,6 +3,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -28,7 +31,11 @@ bool ModuleReader::OpenMemory(const void* data, size_t size) {
 
 bool ModuleReader::OpenFile(const char* path) {
   Close();
+#ifdef _WIN32
+  fd_ = ::_open(path, _O_RDONLY | _O_BINARY);
+#else
   fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+#endif
   if (fd_ < 0) return false;
   kind_ = Kind::File;
   position_ = 0;
@@ -67,7 +74,15 @@ void ModuleReader::SeekTo(int64_t position) {
 size_t ModuleReader::ReadAt(int64_t offset, unsigned char* dest, size_t n) {
   size_t done = 0;
   while (done < n) {
+#ifdef _WIN32
+    // One reader per descriptor: a seek and a read stand in for pread.
+    const int64_t at = static_cast<int64_t>(offset + done);
+    const int got = ::_lseeki64(fd_, at, SEEK_SET) == at
+                        ? ::_read(fd_, dest + done, static_cast<unsigned>(std::min<size_t>(n - done, 1u << 30)))
+                        : -1;
+#else
     const ssize_t got = ::pread(fd_, dest + done, n - done, static_cast<off_t>(offset + done));
+#endif
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<size_t>(got);

@@ -16,6 +16,16 @@ constexpr int kSoundFrameBytes = 4;  // left, right: signed 16-bit each
 // before the device plays them (the post effects).
 using SoundProcessor = void (*)(int16_t* frames, int frameCount, void* user);
 
+// Settings of a device's own effect chain: a reverb, a compressor and a
+// parametric equaliser, in that order (the units of DirectSound's standard
+// effects: dB, ms, Hz, semitones).
+struct DeviceEffectSettings {
+  float reverbInputGainDb, reverbMixDb, reverbTimeMs, reverbHighFreqRtRatio;
+  float compressorGainDb, compressorAttackMs, compressorReleaseMs, compressorThresholdDb, compressorRatio,
+      compressorPredelayMs;
+  float equaliserCentreHz, equaliserBandwidthSemitones, equaliserGainDb;
+};
+
 struct SoundBuffer {
   virtual ~SoundBuffer() = default;
   // Plays looping from the play cursor; Stop keeps the cursor where it is.
@@ -29,6 +39,12 @@ struct SoundBuffer {
   virtual int16_t* Lock(uint32_t offset, uint32_t bytes) = 0;
   virtual void Unlock() = 0;
   virtual void SetProcessor(SoundProcessor processor, void* user) = 0;
+  // True when the device runs the effect chain itself (DirectSound); then
+  // SetDeviceEffects, on the stopped buffer, takes the place of a processor.
+  virtual bool HasDeviceEffects() const { return false; }
+  virtual bool SetDeviceEffects(const DeviceEffectSettings&) { return false; }
+  // What the device's effects run with now (false when it has none).
+  virtual bool GetDeviceEffects(DeviceEffectSettings*) { return false; }
   // True for the clock-driven buffer that nobody hears.
   virtual bool Silent() const = 0;
 };

@@ -12,7 +12,7 @@ std::deque<WindowEvent> injected;
 bool quitPosted = false;
 
 DisplayImpl& Impl() {
-  return selected == DisplayBackend::Window ? SdlDisplay() : HeadlessDisplay();
+  return selected == DisplayBackend::Window ? WindowDisplay() : HeadlessDisplay();
 }
 
 }  // namespace

@@ -36,5 +36,5 @@ class DisplayImpl {
   virtual bool PollSystemEvent(WindowEvent* event) = 0;
 };
 
-DisplayImpl& SdlDisplay();
+DisplayImpl& WindowDisplay();
 DisplayImpl& HeadlessDisplay();

@@ -244,7 +244,7 @@ class SdlDisplayImpl final : public DisplayImpl {
 
 }  // namespace
 
-DisplayImpl& SdlDisplay() {
+DisplayImpl& WindowDisplay() {
   static SdlDisplayImpl impl;
   return impl;
 }

@@ -13,3 +13,8 @@ void LimitAllocatorArenas();
 // (glibc's malloc_trim); elsewhere does nothing. Takes a few milliseconds:
 // for moments between phases, not every frame.
 void ReturnFreedMemory();
+
+// Resident and peak resident memory of the process in MB (0 where the
+// system does not say). A software renderer's buffers, textures and targets
+// live in the process, so with one this is everything the content holds.
+void ResidentMemoryMegabytes(double* resident, double* peak);

@@ -30,7 +30,7 @@ class OutputFile {
   void Discard();
 
  private:
-  bool Fail(const std::string& what, int code, std::string* error);
+  bool Fail(const std::string& what, const std::string& reason, std::string* error);
 
   std::string target_, work_;  // work_ is empty when writing the target in place
   std::FILE* stream_ = nullptr;
@@ -40,6 +40,10 @@ class OutputFile {
 // uses ("TARGET.PID-N.part"), for work files another program fills; false
 // with a sentence in *error.
 bool MakeWorkFile(const std::string& target, std::string* work, std::string* error);
+
+// Renames the finished work file `work` over `target` in one step, an
+// existing target replaced; false with a sentence in *error.
+bool RenameOver(const std::string& work, const std::string& target, std::string* error);
 
 // Before long work: checks that `path` can be written as an OutputFile (it
 // is no folder, and a file can be made beside it), leaving nothing behind.

@@ -35,3 +35,9 @@ QuitSignals::~QuitSignals() {
   for (int i = 0; i < kSignalCount; ++i) sigaction(kQuitSignals[i], &saved_->previous[i], nullptr);
   handler = saved_->previousHandler;
 }
+
+bool IsQuitSignal(int signal) {
+  for (int s : kQuitSignals)
+    if (s == signal) return true;
+  return false;
+}

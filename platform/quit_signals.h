@@ -18,3 +18,7 @@ class QuitSignals {
   struct Saved;
   std::unique_ptr<Saved> saved_;
 };
+
+// True for the signals above (a helper process ended by one was asked to
+// quit with the rest of its process group).
+bool IsQuitSignal(int signal);

@@ -5,6 +5,10 @@
 
 #include <cstddef>
 
+#ifdef FindResource  // windows.h's FindResourceA
+#undef FindResource
+#endif
+
 enum class ResourceType { Shader, Raw };
 
 struct EmbeddedResource {

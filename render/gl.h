@@ -3,6 +3,19 @@
 // the table: gl.UseProgramObjectARB(handle).
 #pragma once
 
+#ifdef _WIN32
+// The GL headers of Windows stand on windows.h; keep its A/W macros from
+// renaming a function of ours.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef FindResource
+#endif
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>

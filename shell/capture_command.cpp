@@ -3,12 +3,7 @@
 // with a WAV. The clock is the grid's, never the wall clock, so a capture
 // is the same every time, and its frame k is what "frame" draws at that
 // grid time.
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +21,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/image_file.h"
+#include "platform/interrupt.h"
 #include "platform/output_file.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
@@ -46,43 +42,18 @@ constexpr double kDefaultFps = 60.0;
 constexpr double kLineIntervalSeconds = 5.0;  // progress lines when stderr is not a terminal
 constexpr uint32_t kSkipMillis = 1000000;     // ends the loading screen's timing loops at once
 
+#ifdef _WIN32
+constexpr const char* kFfmpegMissing =
+    "capture needs ffmpeg to encode the video: put ffmpeg.exe on the PATH or beside veltrane.exe (or capture PNG "
+    "pictures into a directory instead)";
+#else
+constexpr const char* kFfmpegMissing =
+    "ffmpeg is not installed; it encodes the video (install the package ffmpeg, or capture PNG pictures into a "
+    "directory instead)";
+#endif
+
 CaptureFrameObserver frameObserver = nullptr;
 void* frameObserverUser = nullptr;
-
-// --- Interruption ---
-
-volatile sig_atomic_t interruptSignal = 0;
-
-void OnInterrupt(int signo) { interruptSignal = signo; }
-
-// SIGINT, SIGTERM and SIGHUP only raise the flag while a capture runs; a
-// write to an ffmpeg that has gone fails with EPIPE instead of ending the
-// process.
-class InterruptHandlers {
- public:
-  InterruptHandlers() {
-    interruptSignal = 0;
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-    sigaction(SIGHUP, &action, &oldHup_);
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &oldPipe_);
-  }
-  ~InterruptHandlers() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-    sigaction(SIGHUP, &oldHup_, nullptr);
-    sigaction(SIGPIPE, &oldPipe_, nullptr);
-  }
-
- private:
-  struct sigaction oldInt_ = {}, oldTerm_ = {}, oldHup_ = {}, oldPipe_ = {};
-};
 
 // --- Progress on stderr ---
 
@@ -94,7 +65,7 @@ class Progress {
     done_ = 0;
     printed_ = -1;
     start_ = lastLine_ = Clock::now();
-    terminal_ = isatty(STDERR_FILENO) == 1;
+    terminal_ = StderrIsTerminal();
   }
   void Frame() {
     ++done_;
@@ -232,7 +203,7 @@ struct Capture {
     std::lock_guard<std::mutex> lock(mutex_);
     return failed_;
   }
-  bool Stopped() { return Failed() || interruptSignal != 0; }
+  bool Stopped() { return Failed() || InterruptSignal() != 0; }
   void Fail(const std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (failed_) return;
@@ -411,7 +382,7 @@ void CaptureShowInParallel(Capture& c, CaptureWorkers& workers, const std::vecto
   for (long k = 0; k < c.span.Frames() && !c.Stopped(); ++k) {
     const Clock::time_point start = Clock::now();
     if (!workers.Next(&c.picture, &frame, [&c] { return c.Stopped(); }, &error)) {
-      if (workers.EndedBySignal() != 0 && interruptSignal == 0) interruptSignal = workers.EndedBySignal();
+      if (workers.EndedBySignal() != 0) NoteInterrupt(workers.EndedBySignal());
       if (!error.empty()) c.Fail(error);
       break;
     }
@@ -514,10 +485,7 @@ bool FinishOutput(Capture& c, std::string* error) {
   bool ok = c.encoder.Finish(error);
   ok = ok && WriteSoundtrack(c, c.wavPart, error);
   ok = ok && MuxVideo(c.ffmpeg, c.output.video, c.picturePart, c.wavPart, c.outPart, error);
-  if (ok && std::rename(c.outPart.c_str(), c.output.path.c_str()) != 0) {
-    *error = "cannot rename " + c.outPart + ": " + std::strerror(errno);
-    ok = false;
-  }
+  ok = ok && RenameOver(c.outPart, c.output.path, error);
   RemoveFile(c.picturePart);
   RemoveFile(c.wavPart);
   if (!ok) RemoveFile(c.outPart);
@@ -605,8 +573,7 @@ int RunCaptureCommand(int argc, char** argv) {
   if (c.output.kind == OutputKind::Video) {
     c.ffmpeg = FindProgram("ffmpeg");
     if (c.ffmpeg.empty())
-      return Fail("ffmpeg is not installed; it encodes the video (install the package ffmpeg, or capture PNG "
-                  "pictures into a directory instead)");
+      return Fail(kFfmpegMissing);
     if (c.width % 2 || c.height % 2) return CommandLineError(kCapture, "a video needs an even --size (4:2:0 colour)");
   }
   c.jobs = int(std::min<long>(jobs, c.span.Frames()));
@@ -632,7 +599,7 @@ int RunCaptureCommand(int argc, char** argv) {
   }
   demoSettings = DemoSettings{};
   demoSettings.soundPostFx = c.soundFx;
-  InterruptHandlers handlers;
+  InterruptCatcher interrupts;
   if (c.output.kind == OutputKind::Video &&
       !c.encoder.Start(c.ffmpeg, c.output.video, c.picturePart, c.width, c.height, fps, &error)) {
     CloseDisplay();
@@ -661,7 +628,7 @@ int RunCaptureCommand(int argc, char** argv) {
   c.StopWriter();
   CloseDisplay();
 
-  const int signal = interruptSignal;
+  const int signal = InterruptSignal();
   if (signal != 0 && c.written == 0) {
     std::string ignored;
     c.encoder.Finish(&ignored);

@@ -2,7 +2,6 @@
 // capture's side of the pipes.
 #include "shell/capture_workers.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,8 @@
 #include "core/display_state.h"
 #include "core/settings.h"
 #include "core/show_clock.h"
+#include "platform/console.h"
+#include "platform/quit_signals.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
 #include "shell/capture.h"
@@ -118,6 +119,7 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
   const std::vector<long> passes = PlanChunks(span, int(jobs)).PassesOf(int(index));
   if (passes.empty()) return 0;
 
+  UseBinaryStandardOutput();  // the pictures go up as they are
   if (!OpenContentDisplay("capture-worker", width, height)) return 1;
   demoSettings = DemoSettings{};
   BuildAllContent();
@@ -253,7 +255,7 @@ bool CaptureWorkers::ReadFrom(Worker& worker, std::string* error) {
     std::string why;
     int signal = 0;
     WaitForChild(worker.process, &why, &signal);
-    if (signal == SIGINT || signal == SIGTERM || signal == SIGHUP) {
+    if (IsQuitSignal(signal)) {
       endedBy_ = signal;  // interrupted with the rest of its process group
       return false;
     }

@@ -7,6 +7,7 @@
 #include "core/arguments.h"
 #include "core/settings.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "render/gl.h"
 #include "render/passes.h"
 #include "render/state.h"
@@ -47,28 +48,12 @@ struct StageTimer {
   double total = 0.0;
 };
 
-// Resident and peak resident memory of the process, MB (0 where /proc is
-// missing). The software renderer's buffers, textures and targets live in
-// the process, so this is everything the content holds.
-void ResidentMegabytes(double* resident, double* peak) {
-  *resident = *peak = 0;
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (!status) return;
-  char line[256];
-  while (std::fgets(line, sizeof line, status)) {
-    double kb = 0;
-    if (std::sscanf(line, "VmRSS: %lf", &kb) == 1) *resident = kb / 1024;
-    if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) *peak = kb / 1024;
-  }
-  std::fclose(status);
-}
-
 void PrintStage(const PrecalcStep& step, void* user) {
   StageTimer& timer = *static_cast<StageTimer*>(user);
   const double ms = MillisecondsSince(timer.last);
   timer.total += ms;
   double resident, peak;
-  ResidentMegabytes(&resident, &peak);
+  ResidentMemoryMegabytes(&resident, &peak);
   std::printf("%-22s %9.1f ms %8.1f MB resident, peak %.1f MB\n", step.name, ms, resident, peak);
   std::fflush(stdout);
   timer.last = Clock::now();
@@ -108,7 +93,7 @@ int RunBenchCommand(int argc, char** argv) {
   StageTimer timer;
   BuildAllContent(PrintStage, &timer);
   double resident, peak;
-  ResidentMegabytes(&resident, &peak);
+  ResidentMemoryMegabytes(&resident, &peak);
   std::printf("%-22s %9.1f ms %8.1f MB resident, peak %.1f MB\n", "total", timer.total, resident, peak);
 
   const double loading = MeanFrameMilliseconds(int(frames), [](int i) {
@@ -129,10 +114,10 @@ int RunBenchCommand(int argc, char** argv) {
               "fixed-function frame", fixedFunction);
   // As after the live show's outro.
   ReleaseLoadingObject();
-  ResidentMegabytes(&resident, &peak);
+  ResidentMemoryMegabytes(&resident, &peak);
   std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "loader released", resident, peak);
   PrintSceneBench(int(sceneFrames));
-  ResidentMegabytes(&resident, &peak);
+  ResidentMemoryMegabytes(&resident, &peak);
   std::printf("%-22s %8.1f MB resident, peak %.1f MB\n", "after the scenes", resident, peak);
   CloseDisplay();
   return 0;

@@ -68,8 +68,10 @@ void RunDemoLoop(const DemoLoopHooks* hooks, const DemoLoopStart* start) {
 
   // The timer already has 1 ms resolution here.
   if (OpenSoundOutput() == -1) stopRequested = true;
-  if (demoSettings.soundPostFx && !stopRequested && EnableSoundPostFx(OutputSoundBuffer()) == -1)
+  if (demoSettings.soundPostFx && !stopRequested && EnableSoundPostFx(OutputSoundBuffer()) == -1) {
+    std::fprintf(stderr, "veltrane: the sound effects could not be put on the audio output; the show ends\n");
     stopRequested = true;
+  }
   if (stopRequested || QuitRequested()) return;
 
   // Without music there is nothing to wait for at the start.

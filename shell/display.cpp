@@ -10,6 +10,12 @@
 
 const char* const kWindowTitle = "Veltrane 64K intro by Halvork";
 
+#ifdef _WIN32
+constexpr const char* kHeadlessNeeds = "an OpenGL driver and a desktop for a hidden window are needed";
+#else
+constexpr const char* kHeadlessNeeds = "EGL with Mesa is needed";
+#endif
+
 namespace {
 
 void Error(const char* text) {
@@ -47,7 +53,7 @@ bool OpenHeadlessDisplay(int width, int height) {
 
 bool OpenHeadlessCommandDisplay(const char* command, int width, int height) {
   if (!OpenHeadlessDisplay(width, height)) {
-    std::fprintf(stderr, "veltrane %s: no headless GL context could be made (EGL with Mesa is needed)\n", command);
+    std::fprintf(stderr, "veltrane %s: no headless GL context could be made (%s)\n", command, kHeadlessNeeds);
     return false;
   }
   const int code = CheckGlCapabilities();

@@ -2,8 +2,6 @@
 // drawing from the bake or directly.
 #include "shell/loading_object.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "mesh/models.h"
 #include "mesh/vertex_buffers.h"
+#include "platform/memory.h"
 #include "render/gl.h"
 #include "render/programs.h"
 #include "platform/memory.h"
@@ -270,7 +269,7 @@ void BakeLoadingObjectStep() {
   BakeLoadingObject();
   // The capture's working memory and the released arrays go back to the
   // system rather than staying in the allocator's free lists.
-  malloc_trim(0);
+  ReturnFreedMemory();
 }
 
 bool LoadingObjectBaked() { return baked; }

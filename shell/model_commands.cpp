@@ -1,6 +1,7 @@
 // The "models" and "preview" commands: build every model headless, then list
 // the meshes or draw one model from three sides.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,9 +22,11 @@ int RunModelsCommand(int argc, char** argv);
 int RunPreviewCommand(int argc, char** argv);
 
 const Command kModels = {
-    "models", "", "build every model and list its meshes",
+    "models", "[--digest]", "build every model and list its meshes",
     "Builds all scene models on a headless GL context, in precalc order, and prints one line per\n"
-    "mesh: <ModelName> <mesh index> <vertices> <triangles>.",
+    "mesh: <ModelName> <mesh index> <vertices> <triangles>.\n"
+    "  --digest  adds a 64-bit FNV-1a digest of the mesh's arrays (positions, indices, texture\n"
+    "            coordinates, normals, tangents, binormals), to compare builds byte for byte",
     RunModelsCommand};
 const Command kPreview = {
     "preview", "NAME OUT.png [--mesh K] [--size N]", "draw one built model from three sides into a PNG",
@@ -40,6 +43,28 @@ const CommandRegistration kRegisterPreview{kPreview};
 // The window cube's faces are copied from the window's lower-left 512 x 512.
 constexpr int kMinimumWindow = 512;
 
+// FNV-1a over the bytes of the arrays a mesh is drawn from, each array's
+// length included.
+uint64_t MeshDigest(const Mesh& mesh) {
+  uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  };
+  const auto addArray = [&add](const auto& array) {
+    const uint64_t n = array.size();
+    add(&n, sizeof n);
+    add(array.data(), array.size() * sizeof array[0]);
+  };
+  addArray(mesh.positions);
+  addArray(mesh.indices);
+  addArray(mesh.texCoords);
+  addArray(mesh.normals);
+  addArray(mesh.tangents);
+  addArray(mesh.binormals);
+  return hash;
+}
+
 // Opens a headless context and builds every model; false after a message.
 bool BuildModelsHeadless(const Command& command, int width, int height) {
   if (!OpenHeadlessCommandDisplay(command.name, width, height)) return false;
@@ -53,13 +78,17 @@ bool BuildModelsHeadless(const Command& command, int width, int height) {
 int RunModelsCommand(int argc, char** argv) {
   ParsedArguments args;
   int exitCode = 0;
-  if (!ParseArguments(kModels, argc, argv, {}, {}, 0, 0, &args, &exitCode)) return exitCode;
+  if (!ParseArguments(kModels, argc, argv, {"--digest"}, {}, 0, 0, &args, &exitCode)) return exitCode;
   if (!BuildModelsHeadless(kModels, kMinimumWindow, kMinimumWindow)) return 1;
+  const bool digest = args.Has("--digest");
   for (int i = 0; i < kModelCount; ++i) {
     const Model& model = *kModelTable[i].model;
-    for (size_t m = 0; m < model.meshes.size(); ++m)
-      std::printf("%s %zu %u %u\n", kModelTable[i].name, m, model.meshes[m].vertexCount,
-                  model.meshes[m].triangleCount);
+    for (size_t m = 0; m < model.meshes.size(); ++m) {
+      const Mesh& mesh = model.meshes[m];
+      std::printf("%s %zu %u %u", kModelTable[i].name, m, mesh.vertexCount, mesh.triangleCount);
+      if (digest) std::printf(" %016llx", static_cast<unsigned long long>(MeshDigest(mesh)));
+      std::printf("\n");
+    }
   }
   CloseDisplay();
   return 0;

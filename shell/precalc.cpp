@@ -6,6 +6,7 @@
 #include "mesh/vertex_buffers.h"
 #include "music/module_build.h"
 #include "platform/display.h"
+#include "platform/memory.h"
 #include "render/gl.h"
 #include "render/programs.h"
 #include "render/render_target.h"
@@ -17,8 +18,6 @@
 #include "shell/loading_object.h"
 #include "shell/loading_screen.h"
 #include "texgen/upload.h"
-
-#include <malloc.h>
 
 #include <iterator>
 #include <vector>
@@ -76,7 +75,7 @@ void ReleaseUploadedArrays() {
   for (int i = 0; i < kModelCount; ++i)
     for (Mesh& mesh : kModelTable[i].model->meshes)
       if (mesh.positionBuffer && mesh.indexBuffer) ReleaseMeshArrays(mesh);
-  malloc_trim(0);
+  ReturnFreedMemory();
 }
 const PrecalcStep kReleaseStep = {"release arrays", ReleaseUploadedArrays, 0};
 
@@ -84,7 +83,7 @@ const PrecalcStep kReleaseStep = {"release arrays", ReleaseUploadedArrays, 0};
 // staying in the allocator's free lists for the rest of the show.
 void ModuleStep() {
   BuildModule();
-  malloc_trim(0);
+  ReturnFreedMemory();
 }
 const PrecalcStep kModuleStep = {"module", ModuleStep, 0};  // the bar stays at 100
 

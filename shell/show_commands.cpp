@@ -34,7 +34,11 @@ const Command kCheckGl = {
     "check-gl", "[--headless]", "open a GL context and report the capability check",
     "Prints \"capability code: N\" (0 when every required extension is present), the renderer,\n"
     "the GL version and the pixel format obtained; exits 0 only for code 0.\n"
+#ifdef _WIN32
+    "  --headless  the context of a hidden window instead of the show window",
+#else
     "  --headless  an offscreen EGL context instead of a window",
+#endif
     RunCheckGlCommand};
 const CommandRegistration kRegisterShow{kShow};
 const CommandRegistration kRegisterCheckGl{kCheckGl};

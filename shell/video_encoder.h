@@ -5,22 +5,19 @@
 // their own process group, so Ctrl-C on the terminal reaches only us.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 
-enum class VideoKind { Mp4, Mkv, Webm };
+#include "platform/child_process.h"
 
-// Full path of a program found on PATH, or "" when there is none.
-std::string FindProgram(const char* name);
+enum class VideoKind { Mp4, Mkv, Webm };
 
 class VideoEncoder {
  public:
   VideoEncoder() = default;
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
-  ~VideoEncoder();  // stops an encoder still running
+  // Destroying it stops an encoder still running.
 
   // Starts encoding frames of width x height at fps into `picturePath` (a
   // Matroska file holding the picture alone). False with *error.
@@ -33,8 +30,7 @@ class VideoEncoder {
 
  private:
   size_t frameBytes_ = 0;
-  int pipe_ = -1;
-  pid_t pid_ = -1;
+  ProgramProcess ffmpeg_;
 };
 
 // Puts the picture file and the WAV soundtrack together into `outPath` in

@@ -17,8 +17,10 @@
 #include "shell/show.h"
 #include "tests/support/message_log.h"
 
+#ifndef _WIN32  // the Windows build runs these tests too, but for the X11 ones
 #include <X11/Xlib.h>  // after our headers: its names would shadow theirs
 #include <X11/Xutil.h>
+#endif
 
 namespace {
 
@@ -160,6 +162,7 @@ TEST_F(ShowWindow, ASignalDuringLoadingEndsTheShowThere) {
   ClearQuitRequest();
 }
 
+#ifndef _WIN32
 // The show window as another program on the display finds it: by its
 // title (a UTF-8 text property, which XFetchName does not read).
 Window FindShowWindow(Display* display, Window under) {
@@ -235,5 +238,6 @@ TEST_F(ShowWindow, AWindowLostFromOutsideEndsTheShow) {
   }
   ClearQuitRequest();
 }
+#endif  // _WIN32
 
 }  // namespace

@@ -1,0 +1,11 @@
+// Milliseconds of CLOCK_MONOTONIC.
+#include <time.h>
+
+#include "platform/clock_system.h"
+
+uint32_t SystemMilliseconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);
+}

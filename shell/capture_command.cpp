@@ -53,6 +53,10 @@ constexpr const char* kFfmpegMissing =
 #endif
 
 CaptureFrameObserver frameObserver = nullptr;
+
+// Threads compressing a picture capture's PNG files, each picture 70-90 ms
+// at 1280 x 720: enough for the workers' rate on every core.
+int PictureWriters() { return std::clamp(int(std::thread::hardware_concurrency()) / 4, 1, 4); }
 void* frameObserverUser = nullptr;
 
 // --- Progress on stderr ---
@@ -190,8 +194,9 @@ struct Capture {
 
   // Where the time goes, in seconds: drawing (up to glFinish), reading the
   // window back, and waiting for the writer to take the picture; per scene,
-  // drawing frames and seconds. The writer thread compresses and writes
-  // (or feeds the encoder) while the next frame draws.
+  // drawing frames and seconds. The writer threads compress and write
+  // (or one feeds the encoder) while the next frames draw; writerSeconds
+  // adds up their time.
   double drawSeconds = 0, readSeconds = 0, waitSeconds = 0, writerSeconds = 0;
   double workerWaitSeconds = 0;  // waiting for the workers' frames
   long sceneFrames[kSceneCount] = {};
@@ -231,7 +236,13 @@ struct Capture {
 
   // Hands `picture` to the writer as the next frame (swapping it out).
   void HandOver() {
-    if (!writer_.joinable()) writer_ = std::thread(&Capture::Writer, this);
+    if (writers_.empty()) {
+      // PNG compression takes longer than the workers take to draw a
+      // frame, so pictures are compressed by several writers at once; the
+      // encoder's pipe takes the frames in order, from one.
+      const int count = output.kind == OutputKind::Pictures ? PictureWriters() : 1;
+      for (int i = 0; i < count; ++i) writers_.emplace_back(&Capture::Writer, this);
+    }
     const Clock::time_point read = Clock::now();
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -250,13 +261,14 @@ struct Capture {
 
   // Waits until every frame handed over is written, and ends the writer.
   void StopWriter() {
-    if (!writer_.joinable()) return;
+    if (writers_.empty()) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
-    given_.notify_one();
-    writer_.join();
+    given_.notify_all();
+    for (std::thread& writer : writers_) writer.join();
+    writers_.clear();
   }
 
  private:
@@ -270,21 +282,24 @@ struct Capture {
         if (!pending_) return;
         std::swap(frame, pendingPicture_);
         index = pendingIndex_;
+        pending_ = false;
       }
+      taken_.notify_one();
       const Clock::time_point start = Clock::now();
       std::string error;
       const bool ok = WritePicture(frame, index, &error);
-      writerSeconds += Seconds(start, Clock::now());
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = false;
+        writerSeconds += Seconds(start, Clock::now());
         if (!ok && !failed_) {
           failed_ = true;
           error_ = error;
         }
       }
-      taken_.notify_one();
-      if (!ok) return;
+      if (!ok) {
+        taken_.notify_one();
+        return;
+      }
     }
   }
 
@@ -294,7 +309,7 @@ struct Capture {
     return WritePng(PicturePath(index), width, height, 3, frame.data(), error);
   }
 
-  std::thread writer_;
+  std::vector<std::thread> writers_;
   std::mutex mutex_;
   std::condition_variable given_, taken_;
   std::vector<unsigned char> pendingPicture_;
@@ -498,11 +513,13 @@ void PrintTimes(Capture& c) {
   if (c.jobs > 1)
     std::fprintf(stderr, "%d worker processes drew the frames (drawing and read-back below are a worker's); waiting "
                  "for them %.1f ms per frame\n", c.jobs, c.workerWaitSeconds * perFrame);
+  char writer[64] = "into the encoder's pipe";
+  if (c.output.kind == OutputKind::Pictures)
+    std::snprintf(writer, sizeof writer, "PNG compression and file, %d at once", PictureWriters());
   std::fprintf(stderr,
                "time per frame: drawing %.1f ms, read-back %.1f ms, waiting for the writer %.1f ms; the writer "
                "(%s, beside the drawing) %.1f ms\n",
-               c.drawSeconds * perFrame, c.readSeconds * perFrame, c.waitSeconds * perFrame,
-               c.output.kind == OutputKind::Video ? "into the encoder's pipe" : "PNG compression and file",
+               c.drawSeconds * perFrame, c.readSeconds * perFrame, c.waitSeconds * perFrame, writer,
                c.writerSeconds * perFrame);
   for (int i = 0; i < kSceneCount; ++i)
     if (c.sceneFrames[i] > 0)

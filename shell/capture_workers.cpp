@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr long kChunkFrames = 60;  // the most frames a worker draws in a row
+constexpr long kChunkFrames = 30;  // the most frames a worker draws in a row
 constexpr uint32_t kFrameMagic = 0x46435456;  // "VTCF"
 constexpr size_t kHeaderBytes = 24;
 
@@ -62,11 +62,13 @@ ChunkPlan PlanChunks(const CaptureSpan& span, int jobs) {
 }
 
 // Rasteriser threads per worker: the cores (or LP_NUM_THREADS, when set)
-// shared out, at least one each.
+// shared out. With a worker for every core, none: each worker's drawing
+// thread rasterises itself, and no core waits on another's hand-over.
 int ThreadsPerWorker(int jobs) {
   long total = long(std::thread::hardware_concurrency());
   if (const char* set = std::getenv("LP_NUM_THREADS")) total = std::strtol(set, nullptr, 10);
-  return int(std::max(1L, total / std::max(1, jobs)));
+  if (jobs >= total) return 0;
+  return int(total / jobs);
 }
 
 // --- The worker ---
@@ -178,7 +180,7 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
 
 }  // namespace
 
-int DefaultCaptureJobs() { return std::max(1, int(std::thread::hardware_concurrency() / 3)); }
+int DefaultCaptureJobs() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 // --- The capture's side ---
 

@@ -199,6 +199,7 @@ struct Capture {
   // adds up their time.
   double drawSeconds = 0, readSeconds = 0, waitSeconds = 0, writerSeconds = 0;
   double workerWaitSeconds = 0;  // waiting for the workers' frames
+  double sendSeconds = 0;        // the workers' waiting until their frames were taken
   long sceneFrames[kSceneCount] = {};
   double sceneSeconds[kSceneCount] = {};
 
@@ -404,6 +405,7 @@ void CaptureShowInParallel(Capture& c, CaptureWorkers& workers, const std::vecto
     c.workerWaitSeconds += Seconds(start, Clock::now());
     c.drawSeconds += frame.drawSeconds;
     c.readSeconds += frame.readSeconds;
+    c.sendSeconds += frame.sendSeconds;
     if (frame.scene >= 0) {
       ++c.sceneFrames[frame.scene];
       c.sceneSeconds[frame.scene] += frame.drawSeconds;
@@ -511,8 +513,10 @@ void PrintTimes(Capture& c) {
   if (c.written == 0) return;
   const double perFrame = 1000.0 / double(c.written);
   if (c.jobs > 1)
-    std::fprintf(stderr, "%d worker processes drew the frames (drawing and read-back below are a worker's); waiting "
-                 "for them %.1f ms per frame\n", c.jobs, c.workerWaitSeconds * perFrame);
+    std::fprintf(stderr,
+                 "%d worker processes drew the frames (drawing and read-back below are a worker's); waiting for "
+                 "them %.1f ms per frame; a worker waited %.1f ms per frame until its frame was taken\n",
+                 c.jobs, c.workerWaitSeconds * perFrame, c.sendSeconds * perFrame);
   char writer[64] = "into the encoder's pipe";
   if (c.output.kind == OutputKind::Pictures)
     std::snprintf(writer, sizeof writer, "PNG compression and file, %d at once", PictureWriters());
@@ -544,7 +548,7 @@ const Command kCapture = {
     "  --loading      the loading screen first, timed by the capture's clock, silent\n"
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
     "  --jobs N       N worker processes draw the frames, each its own chunks of consecutive\n"
-    "                 frames (default: one per three cores); the pictures are the same whatever N\n"
+    "                 frames (default: one per core); the pictures are the same whatever N\n"
     "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",

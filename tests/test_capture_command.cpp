@@ -316,12 +316,13 @@ TEST_F(Capture, ErrorsBeforeAnyWorkGiveOneLineAndLeaveNothing) {
 // under each frame; each frame is the one "frame" draws at its time, lead-in
 // included (scene 3's floor shows the frames before it).
 TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
-  // As its own process, the way it is run: inside this test's process the
-  // glass of scenes 3 and 6 came out a little different (a few hundred
-  // channel values), which the program run on its own does not show.
+  // Both commands as processes of their own, the way they are run: after
+  // other commands in this test's process the glass of scenes 3 and 6 came
+  // out a few hundred channel values different, which a program run on its
+  // own does not show.
   const fs::path out = dir / "sheet.png";
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  ASSERT_NE(ShellOutput("'" + self + "' sheet '" + out.string() + "' --per-scene 2").find("2 frames per scene"),
+  const std::string self = "'" + fs::read_symlink("/proc/self/exe").string() + "'";
+  ASSERT_NE(ShellOutput(self + " sheet '" + out.string() + "' --per-scene 2").find("2 frames per scene"),
             std::string::npos);
   int width = 0, height = 0, channels = 0;
   std::vector<uint8_t> sheet;
@@ -340,9 +341,7 @@ TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
   while (demoTime < sample);
   const std::string t = DemoTimeText(demoTime);
   const fs::path single = dir / "frame.png";
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(RunVeltrane({"frame", t, single.string(), "--size", "320x180"}), 0);
-  testing::internal::GetCapturedStderr();
+  ShellOutput(self + " frame " + t + " '" + single.string() + "' --size 320x180 2>&1");
   std::vector<uint8_t> frame;
   ASSERT_TRUE(ReadPng(single.string(), &width, &height, &channels, &frame, nullptr));
   const int left = 8, top = 8 + kScene * (180 + 20 + 8), sheetWidth = 8 + 2 * (320 + 8);
@@ -356,10 +355,11 @@ TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
 }  // namespace
 
 // The capture's workers are copies of the running program: started as one,
-// this test program runs the worker command (and the sheet for its test).
+// this test program runs the worker command (and the sheet and a frame for
+// the sheet's test).
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::string(argv[1]) == "capture-worker" || std::string(argv[1]) == "sheet"))
-    return RunCommandLine(argc, argv);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "capture-worker" || command == "sheet" || command == "frame") return RunCommandLine(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -48,6 +48,17 @@ void InitSpawnAttributes(posix_spawnattr_t* attributes, bool ownGroup) {
   posix_spawnattr_setflags(attributes, flags);
 }
 
+// A megabyte of pipe, where the system allows it, as on Windows: with the
+// default 64 KB the two ends took turns 43 times for each 1280 x 720
+// picture, each turn a wake-up on cores busy drawing.
+void WidenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+  fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+#else
+  (void)fd;
+#endif
+}
+
 }  // namespace
 
 bool StartSelfCopy(const std::vector<std::string>& arguments,
@@ -63,6 +74,7 @@ bool StartSelfCopy(const std::vector<std::string>& arguments,
     *error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
+  WidenPipe(ends[0]);
 
   std::vector<std::string> all = {program};
   all.insert(all.end(), arguments.begin(), arguments.end());
@@ -187,6 +199,7 @@ bool ProgramProcess::Start(const std::string& program, const std::vector<std::st
     *error = "no pipe to " + name_ + ": " + std::strerror(errno);
     return false;
   }
+  if (pipeInput) WidenPipe(fds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (pipeInput) {

@@ -132,7 +132,10 @@
   X(PFNGLVERTEXATTRIBPOINTERARBPROC, VertexAttribPointerARB)            \
   X(PFNGLENABLEVERTEXATTRIBARRAYARBPROC, EnableVertexAttribArrayARB)    \
   X(PFNGLDISABLEVERTEXATTRIBARRAYARBPROC, DisableVertexAttribArrayARB)   \
-  X(PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC, MultiDrawElementsBaseVertex)
+  X(PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC, MultiDrawElementsBaseVertex)  \
+  X(PFNGLGENTRANSFORMFEEDBACKSPROC, GenTransformFeedbacks)              \
+  X(PFNGLBINDTRANSFORMFEEDBACKPROC, BindTransformFeedback)              \
+  X(PFNGLDELETETRANSFORMFEEDBACKSPROC, DeleteTransformFeedbacks)
 
 struct GlEntryPoints {
 #define VT_DECLARE_ENTRY(type, name) type name = nullptr;

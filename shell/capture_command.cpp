@@ -53,6 +53,10 @@ constexpr const char* kFfmpegMissing =
 #endif
 
 CaptureFrameObserver frameObserver = nullptr;
+
+// Threads compressing a picture capture's PNG files, each picture 70-90 ms
+// at 1280 x 720: enough for the workers' rate on every core.
+int PictureWriters() { return std::clamp(int(std::thread::hardware_concurrency()) / 4, 1, 4); }
 void* frameObserverUser = nullptr;
 
 // --- Progress on stderr ---
@@ -190,10 +194,12 @@ struct Capture {
 
   // Where the time goes, in seconds: drawing (up to glFinish), reading the
   // window back, and waiting for the writer to take the picture; per scene,
-  // drawing frames and seconds. The writer thread compresses and writes
-  // (or feeds the encoder) while the next frame draws.
+  // drawing frames and seconds. The writer threads compress and write
+  // (or one feeds the encoder) while the next frames draw; writerSeconds
+  // adds up their time.
   double drawSeconds = 0, readSeconds = 0, waitSeconds = 0, writerSeconds = 0;
   double workerWaitSeconds = 0;  // waiting for the workers' frames
+  double sendSeconds = 0;        // the workers' waiting until their frames were taken
   long sceneFrames[kSceneCount] = {};
   double sceneSeconds[kSceneCount] = {};
 
@@ -231,7 +237,13 @@ struct Capture {
 
   // Hands `picture` to the writer as the next frame (swapping it out).
   void HandOver() {
-    if (!writer_.joinable()) writer_ = std::thread(&Capture::Writer, this);
+    if (writers_.empty()) {
+      // PNG compression takes longer than the workers take to draw a
+      // frame, so pictures are compressed by several writers at once; the
+      // encoder's pipe takes the frames in order, from one.
+      const int count = output.kind == OutputKind::Pictures ? PictureWriters() : 1;
+      for (int i = 0; i < count; ++i) writers_.emplace_back(&Capture::Writer, this);
+    }
     const Clock::time_point read = Clock::now();
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -250,13 +262,14 @@ struct Capture {
 
   // Waits until every frame handed over is written, and ends the writer.
   void StopWriter() {
-    if (!writer_.joinable()) return;
+    if (writers_.empty()) return;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
-    given_.notify_one();
-    writer_.join();
+    given_.notify_all();
+    for (std::thread& writer : writers_) writer.join();
+    writers_.clear();
   }
 
  private:
@@ -270,21 +283,24 @@ struct Capture {
         if (!pending_) return;
         std::swap(frame, pendingPicture_);
         index = pendingIndex_;
+        pending_ = false;
       }
+      taken_.notify_one();
       const Clock::time_point start = Clock::now();
       std::string error;
       const bool ok = WritePicture(frame, index, &error);
-      writerSeconds += Seconds(start, Clock::now());
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = false;
+        writerSeconds += Seconds(start, Clock::now());
         if (!ok && !failed_) {
           failed_ = true;
           error_ = error;
         }
       }
-      taken_.notify_one();
-      if (!ok) return;
+      if (!ok) {
+        taken_.notify_one();
+        return;
+      }
     }
   }
 
@@ -294,7 +310,7 @@ struct Capture {
     return WritePng(PicturePath(index), width, height, 3, frame.data(), error);
   }
 
-  std::thread writer_;
+  std::vector<std::thread> writers_;
   std::mutex mutex_;
   std::condition_variable given_, taken_;
   std::vector<unsigned char> pendingPicture_;
@@ -389,6 +405,7 @@ void CaptureShowInParallel(Capture& c, CaptureWorkers& workers, const std::vecto
     c.workerWaitSeconds += Seconds(start, Clock::now());
     c.drawSeconds += frame.drawSeconds;
     c.readSeconds += frame.readSeconds;
+    c.sendSeconds += frame.sendSeconds;
     if (frame.scene >= 0) {
       ++c.sceneFrames[frame.scene];
       c.sceneSeconds[frame.scene] += frame.drawSeconds;
@@ -496,13 +513,17 @@ void PrintTimes(Capture& c) {
   if (c.written == 0) return;
   const double perFrame = 1000.0 / double(c.written);
   if (c.jobs > 1)
-    std::fprintf(stderr, "%d worker processes drew the frames (drawing and read-back below are a worker's); waiting "
-                 "for them %.1f ms per frame\n", c.jobs, c.workerWaitSeconds * perFrame);
+    std::fprintf(stderr,
+                 "%d worker processes drew the frames (drawing and read-back below are a worker's); waiting for "
+                 "them %.1f ms per frame; a worker waited %.1f ms per frame until its frame was taken\n",
+                 c.jobs, c.workerWaitSeconds * perFrame, c.sendSeconds * perFrame);
+  char writer[64] = "into the encoder's pipe";
+  if (c.output.kind == OutputKind::Pictures)
+    std::snprintf(writer, sizeof writer, "PNG compression and file, %d at once", PictureWriters());
   std::fprintf(stderr,
                "time per frame: drawing %.1f ms, read-back %.1f ms, waiting for the writer %.1f ms; the writer "
                "(%s, beside the drawing) %.1f ms\n",
-               c.drawSeconds * perFrame, c.readSeconds * perFrame, c.waitSeconds * perFrame,
-               c.output.kind == OutputKind::Video ? "into the encoder's pipe" : "PNG compression and file",
+               c.drawSeconds * perFrame, c.readSeconds * perFrame, c.waitSeconds * perFrame, writer,
                c.writerSeconds * perFrame);
   for (int i = 0; i < kSceneCount; ++i)
     if (c.sceneFrames[i] > 0)
@@ -527,7 +548,7 @@ const Command kCapture = {
     "  --loading      the loading screen first, timed by the capture's clock, silent\n"
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
     "  --jobs N       N worker processes draw the frames, each its own chunks of consecutive\n"
-    "                 frames (default: one per three cores); the pictures are the same whatever N\n"
+    "                 frames (default: one per core); the pictures are the same whatever N\n"
     "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",

@@ -1,6 +1,7 @@
 // Capture spans on the frame grid.
 #include "shell/capture_plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -61,4 +62,22 @@ bool PlanCaptureSpan(double fps, double t0, double t1, CaptureSpan* span, std::s
   }
   *span = result;
   return true;
+}
+
+std::vector<bool> PassesToDraw(const std::vector<long>& shown, double fps) {
+  if (shown.empty()) return {};
+  std::vector<float> times;
+  FrameGrid grid(fps);
+  for (long p = 0; p <= shown.back(); ++p) {
+    grid.Advance();
+    times.push_back(demoTime);
+  }
+  std::vector<bool> drawn(times.size(), false);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const long p = shown[i];
+    drawn[size_t(p)] = true;
+    if (i > 0 && shown[i - 1] == p - 1) continue;  // inside a run
+    for (long q = std::max(0L, p - LeadInFrames(times[size_t(p)])); q < p; ++q) drawn[size_t(q)] = true;
+  }
+  return drawn;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct CaptureSpan {
   double fps = 60.0;
@@ -24,6 +25,13 @@ constexpr double kCaptureEnd = 191.0;
 // False with a one-line reason when the range is refused or holds no pass
 // (demo time jumps from 0 to just above 0.32 when the start hold ends).
 bool PlanCaptureSpan(double fps, double t0, double t1, CaptureSpan* span, std::string* error);
+
+// The grid passes that draw so that each of `shown` (ascending, 0 ..) is
+// the frame the show draws there: those passes and the lead-in frames
+// (frame_grid.h) ahead of each run of consecutive ones; index by pass, up
+// to shown.back(). Walks the grid once to learn the passes' demo times
+// (the clock globals move).
+std::vector<bool> PassesToDraw(const std::vector<long>& shown, double fps);
 
 // Timer reading of grid pass k, milliseconds after the demo loop started.
 uint32_t GridMillis(long pass, double fps);

@@ -31,9 +31,14 @@
 
 namespace {
 
-constexpr long kChunkFrames = 60;  // the most frames a worker draws in a row
+constexpr long kChunkFrames = 30;  // the most frames a worker draws in a row
 constexpr uint32_t kFrameMagic = 0x46435456;  // "VTCF"
 constexpr size_t kHeaderBytes = 24;
+// The most picture bytes the capture holds for frames that came ahead of
+// their turn: while one worker draws an expensive chunk, the others go on
+// into theirs as far as this lets them (1165 frames at 1280 x 720; less in
+// a 32-bit program's address space).
+constexpr size_t kAheadBytes = sizeof(void*) == 4 ? size_t(768) << 20 : size_t(3) << 30;
 
 // --- The plan ---
 
@@ -57,16 +62,20 @@ ChunkPlan PlanChunks(const CaptureSpan& span, int jobs) {
   plan.first = span.firstPass;
   plan.last = span.lastPass;
   plan.jobs = jobs;
-  plan.chunk = std::clamp((span.Frames() + jobs - 1) / jobs, 1L, kChunkFrames);
+  // Whole rounds of one chunk per worker, so that every worker has as many.
+  const long rounds = (span.Frames() + jobs * kChunkFrames - 1) / (jobs * kChunkFrames);
+  plan.chunk = std::max(1L, (span.Frames() + rounds * jobs - 1) / (rounds * jobs));
   return plan;
 }
 
 // Rasteriser threads per worker: the cores (or LP_NUM_THREADS, when set)
-// shared out, at least one each.
+// shared out. With a worker for every core, none: each worker's drawing
+// thread rasterises itself, and no core waits on another's hand-over.
 int ThreadsPerWorker(int jobs) {
   long total = long(std::thread::hardware_concurrency());
   if (const char* set = std::getenv("LP_NUM_THREADS")) total = std::strtol(set, nullptr, 10);
-  return int(std::max(1L, total / std::max(1, jobs)));
+  if (jobs >= total) return 0;
+  return int(total / jobs);
 }
 
 // --- The worker ---
@@ -127,25 +136,12 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the window before the first scene
   glClear(GL_COLOR_BUFFER_BIT);
 
-  // Where each chunk starts, and how many frames lead into it: the demo
-  // times along the grid, known before the walk reaches them.
-  std::vector<float> times;
-  {
-    FrameGrid probe(fps);
-    for (long p = 0; p <= last; ++p) {
-      probe.Advance();
-      times.push_back(demoTime);
-    }
-  }
-  std::vector<bool> drawn(size_t(last) + 1, false), sent(size_t(last) + 1, false);
-  for (size_t i = 0; i < passes.size(); ++i) {
-    const long p = passes[i];
-    sent[size_t(p)] = drawn[size_t(p)] = true;
-    if (i > 0 && passes[i - 1] == p - 1) continue;  // inside a chunk
-    for (long q = std::max(0L, p - LeadInFrames(times[size_t(p)])); q < p; ++q) drawn[size_t(q)] = true;
-  }
+  const std::vector<bool> drawn = PassesToDraw(passes, fps);
+  std::vector<bool> sent(drawn.size(), false);
+  for (long p : passes) sent[size_t(p)] = true;
 
   std::vector<unsigned char> scratch, picture;
+  double sendSeconds = 0;  // the last frame's, until the capture took it all
   ResetCarriedState();
   FrameGrid grid(fps);
   for (long p = 0; p <= passes.back(); ++p) {
@@ -161,16 +157,18 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
     if (!sent[size_t(p)]) continue;
     const Clock::time_point finished = Clock::now();
     ReadWindowPicture(scratch, picture);
+    const Clock::time_point read = Clock::now();
     const uint32_t header[6] = {kFrameMagic,
                                 uint32_t(p),
                                 uint32_t(scene),
                                 uint32_t(Seconds(start, finished) * 1e6),
-                                uint32_t(Seconds(finished, Clock::now()) * 1e6),
-                                0};
+                                uint32_t(Seconds(finished, read) * 1e6),
+                                uint32_t(sendSeconds * 1e6)};
     if (!WriteAll(header, sizeof header) || !WriteAll(picture.data(), picture.size())) {
       CloseDisplay();
       return 3;  // the capture has gone (interrupted or failed): nothing to say
     }
+    sendSeconds = Seconds(read, Clock::now());
   }
   CloseDisplay();
   return 0;
@@ -178,7 +176,7 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
 
 }  // namespace
 
-int DefaultCaptureJobs() { return std::max(1, int(std::thread::hardware_concurrency() / 3)); }
+int DefaultCaptureJobs() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 // --- The capture's side ---
 
@@ -216,9 +214,9 @@ bool CaptureWorkers::Ready() const {
 
 bool CaptureWorkers::Receive(std::string* error) {
   // The worker that sends the next frame is always read; the others only
-  // while fewer frames wait than one chunk per worker, so that memory stays
-  // bounded when writing is the slow part.
-  const size_t limit = workers_.size() * size_t(kChunkFrames);
+  // while the frames waiting fit in kAheadBytes, so that memory stays
+  // bounded when one chunk or the writing is the slow part.
+  const size_t limit = std::max(workers_.size(), kAheadBytes / frameBytes_);
   std::vector<ChildProcess*> readable;
   std::vector<Worker*> owners;
   for (Worker& w : workers_) {
@@ -276,6 +274,7 @@ bool CaptureWorkers::ReadFrom(Worker& worker, std::string* error) {
     r.frame.scene = int32_t(header[2]);
     r.frame.drawSeconds = header[3] * 1e-6;
     r.frame.readSeconds = header[4] * 1e-6;
+    r.frame.sendSeconds = header[5] * 1e-6;
   }
   if (worker.have == total) {
     done_.push_back(std::move(r));

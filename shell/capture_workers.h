@@ -12,9 +12,10 @@
 #include "platform/child_process.h"
 #include "shell/capture_plan.h"
 
-// Workers a capture uses by default: one per three cores (llvmpipe gains
-// little from more than a few threads per context; on 15 cores five
-// workers drew 7.0 frames a second where three drew 5.0), at least one.
+// Workers a capture uses by default: one per core, each drawing with its
+// own thread alone (on 11 cores, eleven workers drew a span of scene 5 in
+// 38 s, four of three rasteriser threads each in 52 s: a software
+// rasteriser's threads wait on each other at every target switch).
 int DefaultCaptureJobs();
 
 // What a worker says about one frame besides its picture.
@@ -22,6 +23,8 @@ struct WorkerFrame {
   int scene = -1;            // index of the scene drawn, -1: none (the start hold)
   double drawSeconds = 0;    // drawing, up to the driver's finish
   double readSeconds = 0;    // reading the window back
+  double sendSeconds = 0;    // the frame before: until the capture had taken it (a wait when it takes
+                             // other workers' frames first)
 };
 
 class CaptureWorkers {

@@ -140,8 +140,17 @@ void SetObjectUniforms(const ShaderProgram& program) {
   SetUniform1f(program, "tex_scale", 3.0f);
 }
 
-// Captures the mesh's vertices as points, nothing rasterised.
+// Captures the mesh's vertices as points, nothing rasterised. Where the
+// driver has transform feedback objects the capture goes through one of
+// its own, deleted afterwards: the default object holds on to the buffer
+// it last captured into (for drawing "what was captured"), which would
+// keep the bake resident after the loading object is released.
 bool BakeMesh(const Mesh& mesh, GLuint buffer) {
+  GLuint feedback = 0;
+  if (gl.GenTransformFeedbacks && gl.BindTransformFeedback && gl.DeleteTransformFeedbacks) {
+    gl.GenTransformFeedbacks(1, &feedback);
+    gl.BindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedback);
+  }
   gl.BindBufferARB(GL_TRANSFORM_FEEDBACK_BUFFER, buffer);
   gl.BufferDataARB(GL_TRANSFORM_FEEDBACK_BUFFER, GLsizeiptrARB(mesh.vertexCount) * kBakedStride, nullptr,
                    GL_STATIC_COPY_ARB);
@@ -175,6 +184,10 @@ bool BakeMesh(const Mesh& mesh, GLuint buffer) {
   gl.DeleteQueriesARB(1, &query);
   gl.BindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
   gl.BindBufferARB(GL_TRANSFORM_FEEDBACK_BUFFER, 0);
+  if (feedback) {
+    gl.BindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    gl.DeleteTransformFeedbacks(1, &feedback);
+  }
   return written == mesh.vertexCount;
 }
 

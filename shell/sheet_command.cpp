@@ -1,7 +1,7 @@
 // The "sheet" command: a contact sheet of the show, one row per scene,
 // frames spread across each scene's window, captioned with the scene and
 // the demo time in the show's pixel font. Frames come from one walk along
-// the frame grid, state replayed as in "capture".
+// the frame grid, state replayed and lead-in frames drawn as in "capture".
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -12,6 +12,7 @@
 #include "render/gl.h"
 #include "scenes/carried_state.h"
 #include "shell/capture.h"
+#include "shell/capture_plan.h"
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
@@ -90,30 +91,56 @@ int RunSheetCommand(int argc, char** argv) {
   sheet.height = kMargin + kSceneCount * (kTileHeight + kCaption + kMargin);
   sheet.pixels.assign(size_t(sheet.width) * sheet.height * 3, kBackground);
 
+  // Each scene's tiles: the first passes at or after its sample times.
+  struct Tile {
+    long pass;
+    int scene, column;
+    float time;
+  };
+  std::vector<Tile> tiles;
+  std::vector<long> shown;
+  {
+    std::vector<int> placed(kSceneCount, 0);
+    FrameGrid probe(kSheetFps);
+    for (;;) {
+      probe.Advance();
+      const int index = SceneIndexAt(demoTime);
+      if (index < 0) {
+        if (demoTime > 0.0f) break;  // past the last scene
+        continue;                    // the start hold
+      }
+      const SceneWindow& window = kSceneWindows[index];
+      const int next = placed[index];
+      const double sample = window.lo + (double(window.hi) - window.lo) * (next + 0.5) / perScene;
+      if (next >= perScene || demoTime < sample) continue;
+      tiles.push_back({probe.Pass(), index, next, demoTime});
+      shown.push_back(probe.Pass());
+      ++placed[index];
+    }
+  }
+
+  // Each tile drawn after its lead-in frames, as "frame" draws it.
+  const std::vector<bool> drawn = PassesToDraw(shown, kSheetFps);
   std::vector<unsigned char> scratch, picture;
-  std::vector<int> placed(kSceneCount, 0);
   ResetCarriedState();
   FrameGrid grid(kSheetFps);
-  for (;;) {
+  size_t tile = 0;
+  for (long p = 0; p <= shown.back(); ++p) {
     grid.Advance();
     const int index = SceneIndexAt(demoTime);
-    if (index < 0) {
-      if (demoTime > 0.0f) break;  // past the last scene
-      continue;                    // the start hold
-    }
-    const SceneWindow& window = kSceneWindows[index];
-    const int next = placed[index];
-    const double sample = window.lo + (double(window.hi) - window.lo) * (next + 0.5) / perScene;
-    if (next >= perScene || demoTime < sample) {
-      window.scene->step();
+    if (index < 0) continue;
+    if (!drawn[size_t(p)]) {
+      kSceneWindows[index].scene->step();
       continue;
     }
-    RunScene(*window.scene);
+    RunScene(*kSceneWindows[index].scene);
+    const Tile& t = tiles[tile];
+    if (t.pass != p) continue;
     glFinish();
     ReadWindowPicture(scratch, picture);
-    sheet.PlaceTile(picture, next, index);
-    sheet.PlaceCaption(Caption(index, demoTime), next, index);
-    ++placed[index];
+    sheet.PlaceTile(picture, t.column, t.scene);
+    sheet.PlaceCaption(Caption(t.scene, t.time), t.column, t.scene);
+    ++tile;
   }
   CloseDisplay();
 

@@ -20,8 +20,12 @@
 #include "shell/capture_command.h"
 #include "shell/capture_plan.h"
 #include "shell/command_line.h"
+#include "shell/demo_loop.h"
+#include "shell/frame_grid.h"
 #include "shell/video_encoder.h"
+#include "core/show_clock.h"
 #include "music/soundtrack_span.h"
+#include "platform/image_file.h"
 #include "tests/support/wav_file.h"
 
 namespace fs = std::filesystem;
@@ -309,29 +313,53 @@ TEST_F(Capture, ErrorsBeforeAnyWorkGiveOneLineAndLeaveNothing) {
 }
 
 // The contact sheet: a row per scene, a column per frame, a caption strip
-// under each frame.
+// under each frame; each frame is the one "frame" draws at its time, lead-in
+// included (scene 3's floor shows the frames before it).
 TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
+  // Both commands as processes of their own, the way they are run: after
+  // other commands in this test's process the glass of scenes 3 and 6 came
+  // out a few hundred channel values different, which a program run on its
+  // own does not show.
   const fs::path out = dir / "sheet.png";
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(RunVeltrane({"sheet", out.string(), "--per-scene", "2"}), 0);
-  testing::internal::GetCapturedStdout();
-  const std::string png = ReadBytes(out);
-  ASSERT_GT(png.size(), 33u);
-  ASSERT_EQ(png.compare(12, 4, "IHDR"), 0);
-  const auto u32 = [&](size_t at) {
-    return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
-           uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
-  };
-  EXPECT_EQ(u32(16), 8u + 2 * (320 + 8));   // margin, then a 320 x 180 frame and a margin per column
-  EXPECT_EQ(u32(20), 8u + 10 * (180 + 20 + 8));  // ten scenes, each frame with its caption strip
+  const std::string self = "'" + fs::read_symlink("/proc/self/exe").string() + "'";
+  ASSERT_NE(ShellOutput(self + " sheet '" + out.string() + "' --per-scene 2").find("2 frames per scene"),
+            std::string::npos);
+  int width = 0, height = 0, channels = 0;
+  std::vector<uint8_t> sheet;
+  ASSERT_TRUE(ReadPng(out.string(), &width, &height, &channels, &sheet, nullptr));
+  EXPECT_EQ(width, 8 + 2 * (320 + 8));    // margin, then a 320 x 180 frame and a margin per column
+  EXPECT_EQ(height, 8 + 10 * (180 + 20 + 8));  // ten scenes, each frame with its caption strip
+  ASSERT_EQ(channels, 3);
+
+  // Scene 3's first frame: the first pass of the 60 fps grid at a quarter
+  // of its window (the grid's start hold is known once the music is built).
+  constexpr int kScene = 2;
+  const SceneWindow& window = kSceneWindows[kScene];
+  const double sample = window.lo + (double(window.hi) - window.lo) * 0.25;
+  FrameGrid grid(60.0);
+  do grid.Advance();
+  while (demoTime < sample);
+  const std::string t = DemoTimeText(demoTime);
+  const fs::path single = dir / "frame.png";
+  ShellOutput(self + " frame " + t + " '" + single.string() + "' --size 320x180 2>&1");
+  std::vector<uint8_t> frame;
+  ASSERT_TRUE(ReadPng(single.string(), &width, &height, &channels, &frame, nullptr));
+  const int left = 8, top = 8 + kScene * (180 + 20 + 8), sheetWidth = 8 + 2 * (320 + 8);
+  long differing = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 320 * 3; ++x)
+      differing += sheet[(size_t(top + y) * sheetWidth + left) * 3 + x] != frame[size_t(y) * 320 * 3 + x];
+  EXPECT_EQ(differing, 0) << "scene 3's tile differs from frame " << t;
 }
 
 }  // namespace
 
 // The capture's workers are copies of the running program: started as one,
-// this test program runs the worker command.
+// this test program runs the worker command (and the sheet and a frame for
+// the sheet's test).
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "capture-worker") return RunCommandLine(argc, argv);
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "capture-worker" || command == "sheet" || command == "frame") return RunCommandLine(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -101,9 +101,10 @@ void StepMacroStructures() {
 // modelview changes.
 
 constexpr unsigned kInstanceAttributes = kPositions | kNormals;
-// Structure 0 has 4 million triangles; flushed every 400 instances (about
-// 800 000 triangles), a software rasteriser holds a fifth of them binned.
-constexpr int kInstancesPerFlush = 400;
+// Structure 0 has 4 million triangles; in batches of 100 instances (about
+// 200 000 triangles) with two batches ahead, a software rasteriser holds
+// some 30 MB of them binned where a batch of 400 held 130 MB at once.
+constexpr int kInstancesPerFlush = 100;
 
 // 102 x 20 = 2040 hex rings.
 void DrawStructure0(double, RepeatedDraw& instance) {

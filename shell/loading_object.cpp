@@ -10,9 +10,9 @@
 #include "mesh/models.h"
 #include "mesh/vertex_buffers.h"
 #include "platform/memory.h"
+#include "render/batch_flushes.h"
 #include "render/gl.h"
 #include "render/programs.h"
-#include "platform/memory.h"
 #include "render/render_target.h"
 
 namespace {
@@ -191,11 +191,12 @@ bool BakeMesh(const Mesh& mesh, GLuint buffer) {
   return written == mesh.vertexCount;
 }
 
-// The patches, in order, a slice of them at a time with a flush after
-// each: a software rasteriser bins every triangle it has not yet drawn,
-// and 5.6 million of them held about 100 MB at once.
+// The patches, in order, a slice of them at a time, each slice a batch of
+// its own (BatchFlushes): a software rasteriser bins every triangle it has
+// not yet drawn, and 5.6 million of them held about 100 MB at once.
 void DrawPatches() {
   constexpr size_t kSlices = 64;
+  BatchFlushes batches;
   const size_t patches = bakedMesh.counts.size();
   const size_t slice = (patches + kSlices - 1) / kSlices;
   for (size_t first = 0; first < patches; first += slice) {
@@ -203,7 +204,7 @@ void DrawPatches() {
     gl.MultiDrawElementsBaseVertex(GL_TRIANGLES, bakedMesh.counts.data() + first, GL_UNSIGNED_SHORT,
                                    bakedMesh.offsets.data() + first, GLsizei(count),
                                    bakedMesh.firstVertices.data() + first);
-    glFlush();
+    batches.Flush();
   }
 }
 

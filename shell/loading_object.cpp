@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mesh/build_steps.h"
 #include "mesh/models.h"
 #include "mesh/vertex_buffers.h"
 #include "platform/memory.h"
@@ -242,6 +243,23 @@ void DrawBakedMesh(const Mesh& mesh, bool fixedFunction) {
 
 }  // namespace
 
+void BuildLoadingObjectStep() {
+  BuildLoaderMesh();
+  if (keepSource) {
+    UploadModel(LoaderBlobModel, AllMeshes, kUploadPNI);
+    return;
+  }
+  // The arrays and the driver's copies are never all resident at once
+  // (about 280 MB together): each array goes as soon as it is uploaded.
+  for (Mesh& mesh : LoaderBlobModel.meshes) {
+    UploadMesh(mesh, kPositions);
+    MeshArray<Point3>().swap(mesh.positions);
+    UploadMesh(mesh, kNormals);
+    FreeDerivedArrays(mesh);  // the normals among them
+  }
+  ReturnFreedMemory();
+}
+
 bool BakeLoadingObject() {
   baked = false;
   if (LoaderBlobModel.meshes.size() != 1 || !HaveBakeSupport()) return false;
@@ -249,9 +267,6 @@ bool BakeLoadingObject() {
   while (glGetError() != GL_NO_ERROR) {
   }
   if (!BuildBakePrograms() || !FindPatches(mesh, &bakedMesh)) return false;
-  // The bake reads the buffers only: the arrays in memory go first, so that
-  // they and the capture's own working memory are never resident together.
-  if (!keepSource) ReleaseMeshArrays(mesh);
 
   UseProgram(bakeProgram);
   SetObjectUniforms(bakeProgram);
@@ -271,16 +286,22 @@ bool BakeLoadingObject() {
   baked = complete && glGetError() == GL_NO_ERROR;
   if (baked && !keepSource) {
     // Drawn from its positions and the bake alone from now on: its normal
-    // buffer and its 32-bit index buffer go too.
-    const GLuint unused[] = {mesh.normalBuffer, mesh.indexBuffer};
-    gl.DeleteBuffersARB(2, unused);
-    mesh.normalBuffer = mesh.indexBuffer = 0;
+    // buffer and its indices go too.
+    gl.DeleteBuffersARB(1, &mesh.normalBuffer);
+    mesh.normalBuffer = 0;
+    ReleaseMeshArrays(mesh);
   }
   return baked;
 }
 
 void BakeLoadingObjectStep() {
-  BakeLoadingObject();
+  // Without a bake the object is drawn from its buffers, the indices among
+  // them.
+  if (!BakeLoadingObject() && !keepSource)
+    for (Mesh& mesh : LoaderBlobModel.meshes) {
+      UploadMesh(mesh, kIndices);
+      ReleaseMeshArrays(mesh);
+    }
   // The capture's working memory and the released arrays go back to the
   // system rather than staying in the allocator's free lists.
   ReturnFreedMemory();

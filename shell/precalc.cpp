@@ -57,7 +57,7 @@ const PrecalcStep kContentSteps[] = {
     {"loading targets",      LoadingTargets,          0},
     {"loading textures",     LoadingTextures,         0},
     {"loading programs",     LoadingPrograms,         0},
-    {"loader",               BuildLoaderModel,        0},
+    {"loader",               BuildLoadingObjectStep,  0},
     {"loader bake",          BakeLoadingObjectStep,   1},
     {"small targets",        CreateSmallTargets,      0},
     {"scene textures",       SceneTextures,           5},

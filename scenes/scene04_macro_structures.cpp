@@ -102,8 +102,9 @@ void StepMacroStructures() {
 
 constexpr unsigned kInstanceAttributes = kPositions | kNormals;
 // Structure 0 has 4 million triangles; in batches of 100 instances (about
-// 200 000 triangles) with two batches ahead, a software rasteriser holds
-// some 30 MB of them binned where a batch of 400 held 130 MB at once.
+// 200 000 triangles) with two batches ahead, what a software rasteriser
+// holds binned stays below the precalc's peak, where batches of 400 added
+// 130 MB to it.
 constexpr int kInstancesPerFlush = 100;
 
 // 102 x 20 = 2040 hex rings.

@@ -8,7 +8,7 @@
 
 Model LoaderBlobModel;
 
-void BuildLoaderModel() {
+void BuildLoaderMesh() {
   Model& blob = LoaderBlobModel;
   LoadPacked(blob, &kBlobModelData, "blob");
   WeldAt(blob, 0.1);
@@ -19,5 +19,9 @@ void BuildLoaderModel() {
   Smooth(blob, AllMeshes, 4);
   VertexNormals(blob, AllMeshes);
   Tessellate(blob, AllMeshes, 28);
-  UploadModel(blob, AllMeshes, kUploadPNI);
+}
+
+void BuildLoaderModel() {
+  BuildLoaderMesh();
+  UploadModel(LoaderBlobModel, AllMeshes, kUploadPNI);
 }

@@ -10,6 +10,7 @@
 
 // --- Builders, in precalc order ---
 void BuildLoaderModel();      // before the loading bar starts
+void BuildLoaderMesh();       // BuildLoaderModel without the upload
 void BuildCarModels();        // 40; also paints the car picture into BakeTarget
 void BuildStageModels();      // 50; also fills WindowCube
 void BuildGlassModels();      // 60

@@ -233,7 +233,7 @@ RepeatedDraw::~RepeatedDraw() {
 
 void RepeatedDraw::Draw() {
   if (flushEvery_ > 0 && ++sinceFlush_ > flushEvery_) {
-    glFlush();
+    batches_.Flush();
     sinceFlush_ = 1;
   }
   if (!single_) {

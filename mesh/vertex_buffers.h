@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mesh/model.h"
+#include "render/batch_flushes.h"
 
 // The next buffer name an upload takes.
 extern unsigned nextBufferName;
@@ -31,8 +32,9 @@ void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned 
 // only the matrices (or uniforms) changing in between: for a one-mesh
 // model the arrays are set up once, when it is made, and reset as DrawMesh
 // resets them when it ends, so each Draw is one draw call. After every
-// flushEvery draws (0: never) GL is flushed, so that a software
-// rasteriser's binned triangles of millions of draws do not pile up.
+// flushEvery draws (0: never) the draws so far go to the driver as one
+// batch (BatchFlushes), so that a software rasteriser's binned triangles of
+// millions of draws do not pile up.
 // Nothing else may draw vertex arrays while it lives.
 class RepeatedDraw {
  public:
@@ -47,4 +49,5 @@ class RepeatedDraw {
   unsigned flags_;
   int flushEvery_, sinceFlush_ = 0;
   bool single_ = false;
+  BatchFlushes batches_;
 };

@@ -1,6 +1,8 @@
 // Freed memory back to the system.
 #include "platform/memory.h"
 
+#include <cstdlib>  // any C library header says which library it is (__GLIBC__)
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

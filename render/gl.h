@@ -135,7 +135,11 @@
   X(PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC, MultiDrawElementsBaseVertex)  \
   X(PFNGLGENTRANSFORMFEEDBACKSPROC, GenTransformFeedbacks)              \
   X(PFNGLBINDTRANSFORMFEEDBACKPROC, BindTransformFeedback)              \
-  X(PFNGLDELETETRANSFORMFEEDBACKSPROC, DeleteTransformFeedbacks)
+  X(PFNGLDELETETRANSFORMFEEDBACKSPROC, DeleteTransformFeedbacks)      \
+  /* fences (batches of long drawing, where the driver has them) */     \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                      \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                            \
+  X(PFNGLDELETESYNCPROC, DeleteSync)
 
 struct GlEntryPoints {
 #define VT_DECLARE_ENTRY(type, name) type name = nullptr;

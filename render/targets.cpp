@@ -11,7 +11,7 @@ namespace {
 constexpr int W = renderWidth, H = renderHeight;
 constexpr GLint kEdge = GL_CLAMP_TO_EDGE, kClamp = GL_CLAMP;
 constexpr GLint kRgb = GL_RGB, kHalf = GL_RGBA16F_ARB;
-constexpr int kLoadingTargets = 5, kSmallTargets = 4;
+constexpr int kLoadingTargets = 5, kSmallTargets = 4, kStructureTargets = 3;
 }  // namespace
 
 //   target             name                width height flags     colour textures (slot, wrap, format)             depth
@@ -48,5 +48,7 @@ void CreateTargets(int first, int count) {
 void CreateLoadingTargets() { CreateTargets(0, kLoadingTargets); }
 void CreateSmallTargets() { CreateTargets(kLoadingTargets, kSmallTargets); }
 void CreateSceneTargets() {
-  CreateTargets(kLoadingTargets + kSmallTargets, kTargetCount - kLoadingTargets - kSmallTargets);
+  const int first = kLoadingTargets + kSmallTargets + kStructureTargets;
+  CreateTargets(first, kTargetCount - first);
 }
+void CreateStructureTargets() { CreateTargets(kLoadingTargets + kSmallTargets, kStructureTargets); }

@@ -56,4 +56,9 @@ extern const TargetSpec kTargetTable[kTargetCount];
 void CreateTargets(int first, int count);
 void CreateLoadingTargets();  // SceneTarget .. PostTarget
 void CreateSmallTargets();    // SmallBlurTargetX .. BakeTarget
-void CreateSceneTargets();    // GBufferTarget .. GlowTarget128
+void CreateSceneTargets();    // ShadowTarget .. GlowTarget128
+// GBufferTarget, FloatTargetA and FloatTargetB: only scene 4 draws into
+// them, and the live show creates them once the loading object is gone
+// rather than with the other scene targets (37 MB less at the loading
+// screen's peak, where a software renderer holds everything at once).
+void CreateStructureTargets();

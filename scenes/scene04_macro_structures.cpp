@@ -101,9 +101,11 @@ void StepMacroStructures() {
 // modelview changes.
 
 constexpr unsigned kInstanceAttributes = kPositions | kNormals;
-// Structure 0 has 4 million triangles; flushed every 400 instances (about
-// 800 000 triangles), a software rasteriser holds a fifth of them binned.
-constexpr int kInstancesPerFlush = 400;
+// Structure 0 has 4 million triangles; in batches of 100 instances (about
+// 200 000 triangles) with two batches ahead, what a software rasteriser
+// holds binned stays below the precalc's peak, where batches of 400 added
+// 130 MB to it.
+constexpr int kInstancesPerFlush = 100;
 
 // 102 x 20 = 2040 hex rings.
 void DrawStructure0(double, RepeatedDraw& instance) {

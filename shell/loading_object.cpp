@@ -7,12 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "mesh/build_steps.h"
 #include "mesh/models.h"
 #include "mesh/vertex_buffers.h"
 #include "platform/memory.h"
+#include "render/batch_flushes.h"
 #include "render/gl.h"
 #include "render/programs.h"
-#include "platform/memory.h"
 #include "render/render_target.h"
 
 namespace {
@@ -191,11 +192,14 @@ bool BakeMesh(const Mesh& mesh, GLuint buffer) {
   return written == mesh.vertexCount;
 }
 
-// The patches, in order, a slice of them at a time with a flush after
-// each: a software rasteriser bins every triangle it has not yet drawn,
-// and 5.6 million of them held about 100 MB at once.
+// The patches, in order, a slice of them at a time, each slice a batch of
+// its own (BatchFlushes): a software rasteriser bins every triangle it has
+// not yet drawn, and 5.6 million of them held about 100 MB at once. With
+// 256 slices of some 22 000 triangles the loading screen peaks 40 MB
+// lower than with 64, and its frames take as long.
 void DrawPatches() {
-  constexpr size_t kSlices = 64;
+  constexpr size_t kSlices = 256;
+  BatchFlushes batches;
   const size_t patches = bakedMesh.counts.size();
   const size_t slice = (patches + kSlices - 1) / kSlices;
   for (size_t first = 0; first < patches; first += slice) {
@@ -203,7 +207,7 @@ void DrawPatches() {
     gl.MultiDrawElementsBaseVertex(GL_TRIANGLES, bakedMesh.counts.data() + first, GL_UNSIGNED_SHORT,
                                    bakedMesh.offsets.data() + first, GLsizei(count),
                                    bakedMesh.firstVertices.data() + first);
-    glFlush();
+    batches.Flush();
   }
 }
 
@@ -241,6 +245,23 @@ void DrawBakedMesh(const Mesh& mesh, bool fixedFunction) {
 
 }  // namespace
 
+void BuildLoadingObjectStep() {
+  BuildLoaderMesh();
+  if (keepSource) {
+    UploadModel(LoaderBlobModel, AllMeshes, kUploadPNI);
+    return;
+  }
+  // The arrays and the driver's copies are never all resident at once
+  // (about 280 MB together): each array goes as soon as it is uploaded.
+  for (Mesh& mesh : LoaderBlobModel.meshes) {
+    UploadMesh(mesh, kPositions);
+    MeshArray<Point3>().swap(mesh.positions);
+    UploadMesh(mesh, kNormals);
+    FreeDerivedArrays(mesh);  // the normals among them
+  }
+  ReturnFreedMemory();
+}
+
 bool BakeLoadingObject() {
   baked = false;
   if (LoaderBlobModel.meshes.size() != 1 || !HaveBakeSupport()) return false;
@@ -248,9 +269,6 @@ bool BakeLoadingObject() {
   while (glGetError() != GL_NO_ERROR) {
   }
   if (!BuildBakePrograms() || !FindPatches(mesh, &bakedMesh)) return false;
-  // The bake reads the buffers only: the arrays in memory go first, so that
-  // they and the capture's own working memory are never resident together.
-  if (!keepSource) ReleaseMeshArrays(mesh);
 
   UseProgram(bakeProgram);
   SetObjectUniforms(bakeProgram);
@@ -270,16 +288,22 @@ bool BakeLoadingObject() {
   baked = complete && glGetError() == GL_NO_ERROR;
   if (baked && !keepSource) {
     // Drawn from its positions and the bake alone from now on: its normal
-    // buffer and its 32-bit index buffer go too.
-    const GLuint unused[] = {mesh.normalBuffer, mesh.indexBuffer};
-    gl.DeleteBuffersARB(2, unused);
-    mesh.normalBuffer = mesh.indexBuffer = 0;
+    // buffer and its indices go too.
+    gl.DeleteBuffersARB(1, &mesh.normalBuffer);
+    mesh.normalBuffer = 0;
+    ReleaseMeshArrays(mesh);
   }
   return baked;
 }
 
 void BakeLoadingObjectStep() {
-  BakeLoadingObject();
+  // Without a bake the object is drawn from its buffers, the indices among
+  // them.
+  if (!BakeLoadingObject() && !keepSource)
+    for (Mesh& mesh : LoaderBlobModel.meshes) {
+      UploadMesh(mesh, kIndices);
+      ReleaseMeshArrays(mesh);
+    }
   // The capture's working memory and the released arrays go back to the
   // system rather than staying in the allocator's free lists.
   ReturnFreedMemory();

@@ -20,6 +20,12 @@ constexpr int kLoaderRingNormalSlot = 44;  // LoaderRingNormalTexture
 constexpr int kLoaderBakeVertexId = 203;   // per-vertex height, bump vector and colour, captured
 constexpr int kLoaderBakedVertexId = 204;  // drawing from the captured values
 
+// Precalc: builds LoaderBlobModel and uploads its positions and normals,
+// each array in memory released once the driver has its copy (unless the
+// source is kept); the 32-bit indices stay in memory for the bake, which
+// needs them as a buffer only where it fails.
+void BuildLoadingObjectStep();
+
 // Precalc, after the loading programs and textures and LoaderBlobModel:
 // captures the per-vertex values. Returns false (and leaves the direct
 // path in use) when the driver lacks transform feedback or the capture
@@ -28,9 +34,10 @@ bool BakeLoadingObject();
 void BakeLoadingObjectStep();  // BakeLoadingObject as a precalc step
 
 // After a bake the object is drawn from its position buffer and the bake
-// alone: its arrays in memory, normal buffer and 32-bit index buffer are
-// released (every patch of the tessellation shares one 16-bit index list).
-// Asked before the bake, they are kept, for drawing directly.
+// alone: its arrays in memory and its normal buffer are released, and its
+// 32-bit indices never become a buffer (every patch of the tessellation
+// shares one 16-bit index list). Asked before the object is built, all of
+// them are kept, for drawing directly.
 void KeepLoadingObjectSource(bool keep);
 
 // How the loading pictures draw the object: from the bake where there is

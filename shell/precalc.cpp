@@ -57,7 +57,7 @@ const PrecalcStep kContentSteps[] = {
     {"loading targets",      LoadingTargets,          0},
     {"loading textures",     LoadingTextures,         0},
     {"loading programs",     LoadingPrograms,         0},
-    {"loader",               BuildLoaderModel,        0},
+    {"loader",               BuildLoadingObjectStep,  0},
     {"loader bake",          BakeLoadingObjectStep,   1},
     {"small targets",        CreateSmallTargets,      0},
     {"scene textures",       SceneTextures,           5},
@@ -87,6 +87,9 @@ void ModuleStep() {
 }
 const PrecalcStep kModuleStep = {"module", ModuleStep, 0};  // the bar stays at 100
 
+// After the outro in the live show (after the other steps elsewhere).
+const PrecalcStep kStructureTargetsStep = {"structure targets", CreateStructureTargets, 0};
+
 std::vector<PrecalcStep> MakeSteps() {
   std::vector<PrecalcStep> steps(std::begin(kContentSteps), std::end(kContentSteps));
   // The loading object was built before the first progress point.
@@ -110,7 +113,11 @@ const PrecalcStep* PrecalcSteps(int* count) {
   return Steps().data();
 }
 
-bool RunPrecalc() { return RunPrecalcSteps(Steps().data(), static_cast<int>(Steps().size())); }
+bool RunPrecalc() {
+  if (!RunPrecalcSteps(Steps().data(), static_cast<int>(Steps().size()))) return false;
+  kStructureTargetsStep.run();
+  return true;
+}
 
 // A step is never cut short: a quit asked for during one takes effect
 // when it has ended.
@@ -130,4 +137,6 @@ void BuildAllContent(void (*stepDone)(const PrecalcStep& step, void* user), void
     step.run();
     if (stepDone) stepDone(step, user);
   }
+  kStructureTargetsStep.run();
+  if (stepDone) stepDone(kStructureTargetsStep, user);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/image_file.h"
+#include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/rand.h"
 #include "platform/resources.h"
@@ -210,6 +211,30 @@ TEST(Rand, FixedSequenceAndIndependentStreams) {
   EXPECT_EQ(stream.Next(), first[0]);
   EXPECT_EQ(first[0], 16838);  // the reference generator's first value from seed 1
   EXPECT_NE(RandomStream(2).Next(), first[0]);
+}
+
+// Blocks freed below one still in use stay with the allocator until they
+// are handed back (the show does it as each scene starts).
+TEST(Memory, FreedBlocksGoBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "only the C library's own allocator hands memory back";
+#else
+  constexpr size_t kBlock = 64 * 1024, kBlocks = 1600;  // 100 MB, each block below the mmap threshold
+  std::vector<char*> blocks;
+  for (size_t i = 0; i < kBlocks; ++i) {
+    blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+    std::memset(blocks.back(), 1, kBlock);
+  }
+  char* above = static_cast<char*>(std::malloc(kBlock));  // keeps the freed ones off the heap's top
+  std::memset(above, 1, kBlock);
+  for (char* block : blocks) std::free(block);
+  double before = 0, after = 0, peak = 0;
+  ResidentMemoryMegabytes(&before, &peak);
+  ReturnFreedMemory();
+  ResidentMemoryMegabytes(&after, &peak);
+  std::free(above);
+  EXPECT_LT(after, before - 50.0) << before << " MB before, " << after << " MB after";
+#endif
 }
 
 TEST(HeadlessDisplay, OpensAndClosesRepeatedly) {

@@ -99,6 +99,7 @@ inline bool BuildRenderingOnce(std::vector<std::string>* messages = nullptr) {
     CreateLoadingTargets();
     CreateSmallTargets();
     CreateSceneTargets();
+    CreateStructureTargets();
     log = recorder.Lines();
     built = true;
   }

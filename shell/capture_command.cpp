@@ -22,6 +22,7 @@
 #include "platform/display.h"
 #include "platform/image_file.h"
 #include "platform/interrupt.h"
+#include "platform/machine.h"
 #include "platform/output_file.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
@@ -56,7 +57,7 @@ CaptureFrameObserver frameObserver = nullptr;
 
 // Threads compressing a picture capture's PNG files, each picture 70-90 ms
 // at 1280 x 720: enough for the workers' rate on every core.
-int PictureWriters() { return std::clamp(int(std::thread::hardware_concurrency()) / 4, 1, 4); }
+int PictureWriters() { return std::clamp(UsableCores() / 4, 1, 4); }
 void* frameObserverUser = nullptr;
 
 // --- Progress on stderr ---
@@ -548,7 +549,8 @@ const Command kCapture = {
     "  --loading      the loading screen first, timed by the capture's clock, silent\n"
     "  --no-sound-fx  the soundtrack without reverb, compressor and equaliser\n"
     "  --jobs N       N worker processes draw the frames, each its own chunks of consecutive\n"
-    "                 frames (default: one per core); the pictures are the same whatever N\n"
+    "                 frames (default: one per usable core, fewer where the free memory would\n"
+    "                 not hold them); the pictures are the same whatever N\n"
     "Progress goes to stderr. Ctrl-C, SIGTERM or SIGHUP stops the capture: the video so far is\n"
     "finished and playable, the pictures on disk are complete; the exit code is 128 plus\n"
     "the signal's number. Two captures with the same arguments give the same pictures.",

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "core/arguments.h"
 #include "core/commands.h"
@@ -19,6 +18,7 @@
 #include "core/settings.h"
 #include "core/show_clock.h"
 #include "platform/console.h"
+#include "platform/machine.h"
 #include "platform/quit_signals.h"
 #include "render/gl.h"
 #include "scenes/carried_state.h"
@@ -37,8 +37,15 @@ constexpr size_t kHeaderBytes = 24;
 // The most picture bytes the capture holds for frames that came ahead of
 // their turn: while one worker draws an expensive chunk, the others go on
 // into theirs as far as this lets them (1165 frames at 1280 x 720; less in
-// a 32-bit program's address space).
-constexpr size_t kAheadBytes = sizeof(void*) == 4 ? size_t(768) << 20 : size_t(3) << 30;
+// a 32-bit program's address space), and never more than a quarter of the
+// memory the machine has free.
+constexpr double kMostAheadMegabytes = sizeof(void*) == 4 ? 768.0 : 3072.0;
+// What a worker holds at most while it builds the content and draws.
+constexpr double kWorkerMegabytes = 900.0;
+
+double AheadMegabytes(double available) {
+  return available > 0 ? std::min(kMostAheadMegabytes, available / 4) : kMostAheadMegabytes;
+}
 
 // --- The plan ---
 
@@ -72,7 +79,7 @@ ChunkPlan PlanChunks(const CaptureSpan& span, int jobs) {
 // shared out. With a worker for every core, none: each worker's drawing
 // thread rasterises itself, and no core waits on another's hand-over.
 int ThreadsPerWorker(int jobs) {
-  long total = long(std::thread::hardware_concurrency());
+  long total = UsableCores();
   if (const char* set = std::getenv("LP_NUM_THREADS")) total = std::strtol(set, nullptr, 10);
   if (jobs >= total) return 0;
   return int(total / jobs);
@@ -176,7 +183,12 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
 
 }  // namespace
 
-int DefaultCaptureJobs() { return std::max(1, int(std::thread::hardware_concurrency())); }
+int DefaultCaptureJobs() {
+  const double available = AvailableMemoryMegabytes();
+  int jobs = UsableCores();
+  if (available > 0) jobs = std::min(jobs, int((available - AheadMegabytes(available)) / kWorkerMegabytes));
+  return std::max(1, jobs);
+}
 
 // --- The capture's side ---
 
@@ -184,6 +196,7 @@ bool CaptureWorkers::Start(const CaptureSpan& span, int width, int height, int j
   span_ = span;
   next_ = span.firstPass;
   frameBytes_ = size_t(width) * size_t(height) * 3;
+  aheadBytes_ = size_t(AheadMegabytes(AvailableMemoryMegabytes()) * 1024 * 1024);
   const ChunkPlan plan = PlanChunks(span, jobs);
   const std::vector<std::pair<std::string, std::string>> environment = {
       {"LP_NUM_THREADS", std::to_string(ThreadsPerWorker(jobs))}};
@@ -214,9 +227,9 @@ bool CaptureWorkers::Ready() const {
 
 bool CaptureWorkers::Receive(std::string* error) {
   // The worker that sends the next frame is always read; the others only
-  // while the frames waiting fit in kAheadBytes, so that memory stays
+  // while the frames waiting fit in aheadBytes_, so that memory stays
   // bounded when one chunk or the writing is the slow part.
-  const size_t limit = std::max(workers_.size(), kAheadBytes / frameBytes_);
+  const size_t limit = std::max(workers_.size(), aheadBytes_ / frameBytes_);
   std::vector<ChildProcess*> readable;
   std::vector<Worker*> owners;
   for (Worker& w : workers_) {

@@ -12,10 +12,12 @@
 #include "platform/child_process.h"
 #include "shell/capture_plan.h"
 
-// Workers a capture uses by default: one per core, each drawing with its
-// own thread alone (on 11 cores, eleven workers drew a span of scene 5 in
-// 38 s, four of three rasteriser threads each in 52 s: a software
-// rasteriser's threads wait on each other at every target switch).
+// Workers a capture uses by default: one per core the process may use,
+// each drawing with its own thread alone (on 11 cores, eleven workers drew
+// a span of scene 5 in 38 s, four of three rasteriser threads each in
+// 52 s: a software rasteriser's threads wait on each other at every target
+// switch), and no more than the free memory holds beside the frames kept
+// ahead of their turn.
 int DefaultCaptureJobs();
 
 // What a worker says about one frame besides its picture.
@@ -81,6 +83,7 @@ class CaptureWorkers {
 
   CaptureSpan span_;
   size_t frameBytes_ = 0;
+  size_t aheadBytes_ = 0;  // the most bytes of frames held ahead of their turn
   long next_ = 0;  // the pass handed out next
   int endedBy_ = 0;
   std::vector<Worker> workers_;

@@ -1,6 +1,7 @@
 // Platform stand-ins: resources, PNG files, message boxes without a
 // display, the fixed-seed generator and the headless display.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "platform/display.h"
 #include "platform/image_file.h"
+#include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/rand.h"
@@ -235,6 +237,25 @@ TEST(Memory, FreedBlocksGoBackToTheSystem) {
   std::free(above);
   EXPECT_LT(after, before - 50.0) << before << " MB before, " << after << " MB after";
 #endif
+}
+
+// A run under `taskset` counts only the cores it was given: the capture's
+// default workers follow them.
+TEST(Machine, CoresFollowTheAffinityMaskAndMemoryIsKnown) {
+  EXPECT_GT(AvailableMemoryMegabytes(), 0.0);
+  cpu_set_t all, one;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(UsableCores(), CPU_COUNT(&all));
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int cores = UsableCores();
+  sched_setaffinity(0, sizeof all, &all);
+  EXPECT_EQ(cores, 1);
 }
 
 TEST(HeadlessDisplay, OpensAndClosesRepeatedly) {

@@ -217,6 +217,7 @@ void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsi
   if (!culled) {
     SetUpArrays(mesh, clientFlags, bufferFlags);
     DrawIndexed(mesh, primitive);
+    HandOffTriangles(mesh.triangleCount);
   }
   ResetArrays();
 }

@@ -2,6 +2,7 @@
 #include "mesh/particles.h"
 #include "mesh/vertex_buffers.h"
 #include "render/gl.h"
+#include "render/gl_caps.h"
 #include "tests/support/gl_context.h"
 #include "tests/test_mesh_fixtures.h"
 
@@ -145,6 +146,59 @@ TEST_F(DrawTest, RepeatedDrawsSetUpOnceAndDrawEachPlacement) {
   EXPECT_EQ(Red(24, 32), 0);
   EXPECT_EQ(Red(40, 32), 255);
   EXPECT_EQ(Red(56, 32), 0);
+}
+
+TEST_F(DrawTest, LongDrawingIsHandedOffInPartsWithTheSamePixels) {
+  // Layers over one corner of the view, each half covering the ones before
+  // in its own colour, so the picture depends on the order of every
+  // triangle.
+  constexpr unsigned kLayers = kHandOffTriangles + kHandOffTriangles / 4;  // two triangles each
+  std::vector<Point3> positions;
+  std::vector<uint32_t> indices;
+  for (unsigned layer = 0; layer < kLayers; ++layer) {
+    const uint32_t base = uint32_t(positions.size());
+    for (const Point3& corner : std::vector<Point3>{{-1, -1, 0}, {-1, -0.75f, 0}, {-0.75f, -0.75f, 0}, {-0.75f, -1, 0}})
+      positions.push_back(corner);
+    for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(base + k);
+  }
+  Model model = MakeModel(MakeMesh(positions, indices));
+  Mesh& mesh = model.meshes[0];
+  for (unsigned v = 0; v < mesh.vertexCount; ++v) {
+    const unsigned layer = v / 4;
+    mesh.colours[v] = {float(layer % 7) / 6.0f, float(layer % 11) / 10.0f, float(v % 4) / 3.0f, 0.5f};
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  // One draw call, never flushed in between.
+  glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+  glColorPointer(4, GL_FLOAT, 0, mesh.colours.data());
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  const std::vector<unsigned char> whole = ReadPixelsRgb(0, 0, kSize, kSize);
+
+  // The same layers drawn in pieces of well below a hand-off each.
+  Model pieces;
+  constexpr unsigned kLayersPerPiece = 1000;
+  for (unsigned first = 0; first < kLayers; first += kLayersPerPiece) {
+    const unsigned count = std::min(kLayersPerPiece, kLayers - first);
+    std::vector<Point3> p(positions.begin() + 4 * first, positions.begin() + 4 * (first + count));
+    std::vector<uint32_t> t(indices.begin(), indices.begin() + 6 * count);
+    pieces.meshes.push_back(MakeMesh(p, t));
+    Mesh& piece = pieces.meshes.back();
+    std::copy(mesh.colours.begin() + 4 * first, mesh.colours.begin() + 4 * (first + count), piece.colours.begin());
+  }
+  glClear(GL_COLOR_BUFFER_BIT);
+  const unsigned long before = HandOffCount();
+  DrawModel(pieces, AllMeshes, kPositions | kColours, 0);
+  glDisable(GL_BLEND);
+  // 2.5 hand-offs' worth of triangles (the other tests draw a few each).
+  EXPECT_EQ(HandOffCount() - before, SoftwareRasteriser() ? 2u : 0u);
+  EXPECT_TRUE(ReadPixelsRgb(0, 0, kSize, kSize) == whole) << "the picture drawn in parts differs";
+  ExpectCleanState();
 }
 
 TEST_F(DrawTest, IndicesNeverUploadedAreReadFromMemory) {

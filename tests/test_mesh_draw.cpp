@@ -1,4 +1,6 @@
 // Uploading and drawing meshes, and quad batches, on the headless context.
+#include <string>
+
 #include "mesh/particles.h"
 #include "mesh/vertex_buffers.h"
 #include "render/gl.h"
@@ -127,6 +129,51 @@ TEST_F(DrawTest, DrawsWhollyOutsideTheViewAreSkippedAndTheRestDrawn) {
     ExpectCleanState();
   }
   glLoadIdentity();
+}
+
+TEST_F(DrawTest, ScreenBoxesHoldEveryPixelDrawn) {
+  // A square of a quarter of the view's width, moved about under a
+  // perspective view: every pixel it colours lies in its screen box.
+  Model model = MakeModel(Square(-0.25f, 0.25f));
+  UploadModel(model, AllMeshes, kPositions | kIndices);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-0.1, 0.1, -0.1, 0.1, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  enum Expect { kPart, kNone, kWhole };  // the box holds some of the view, nothing, all of it
+  struct Case {
+    float dx, dz;
+    Expect expected;
+  } cases[] = {
+      {0.0f, -3.0f, kPart}, {0.6f, -2.0f, kPart}, {-0.7f, -1.5f, kPart},
+      {9.0f, -2.0f, kNone}, {0.0f, 0.5f, kWhole},  // the last reaches behind the eye
+  };
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(c.dx, 0, c.dz);
+    const PixelBox box = ScreenBoxOf(model, AllMeshes);
+    DrawModel(model, AllMeshes, 0, kPositions);
+    const std::vector<unsigned char> rgb = ReadPixelsRgb(0, 0, kSize, kSize);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        if (rgb[3 * (y * kSize + x)] == 0) continue;
+        const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+        (in ? inside : outside) += 1;
+      }
+    const std::string name = "moved by " + std::to_string(c.dx) + ", " + std::to_string(c.dz);
+    EXPECT_EQ(outside, 0) << name;
+    EXPECT_EQ(box.Empty(), c.expected == kNone) << name;
+    EXPECT_EQ(box.Covers(kSize, kSize), c.expected == kWhole) << name;
+    if (c.expected == kPart) {
+      EXPECT_GT(inside, 0) << name;
+    }
+  }
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
 }
 
 TEST_F(DrawTest, RepeatedDrawsSetUpOnceAndDrawEachPlacement) {

@@ -108,18 +108,23 @@ void ComputeBounds(Mesh& mesh) {
 // the view (clip space -w <= x, y, z <= w) under the current matrices, and
 // the current program places vertices as those matrices do: nothing it
 // could draw would land inside the viewport.
-bool OutsideView(const Mesh& mesh) {
-  if (mesh.boundRadius < 0.0f || !CurrentProgramPlacesPlainly()) return false;
+// Projection x modelview of the current matrices, column-major.
+void ModelviewProjection(double m[16]) {
   float modelview[16], projection[16];
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
-  double m[16];  // projection x modelview, column-major
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 4; ++row) {
       double sum = 0.0;
       for (int k = 0; k < 4; ++k) sum += double(projection[4 * k + row]) * modelview[4 * column + k];
       m[4 * column + row] = sum;
     }
+}
+
+bool OutsideView(const Mesh& mesh) {
+  if (mesh.boundRadius < 0.0f || !CurrentProgramPlacesPlainly()) return false;
+  double m[16];
+  ModelviewProjection(m);
   const double c[3] = {mesh.boundCentre.x, mesh.boundCentre.y, mesh.boundCentre.z};
   for (int axis = 0; axis < 3; ++axis)
     for (double side : {1.0, -1.0}) {
@@ -131,6 +136,41 @@ bool OutsideView(const Mesh& mesh) {
       if (distance < -double(mesh.boundRadius) * length) return true;
     }
   return false;
+}
+
+// The pixels of the viewport the mesh could colour under the current
+// matrices and program (see ScreenBoxOf).
+PixelBox MeshScreenBox(const Mesh& mesh) {
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const PixelBox whole = {viewport[0], viewport[1], viewport[0] + viewport[2], viewport[1] + viewport[3]};
+  if (mesh.vertexCount == 0) return kEmptyBox;
+  if (mesh.boundRadius < 0.0f || !CurrentProgramPlacesPlainly()) return whole;
+  double m[16];
+  ModelviewProjection(m);
+  // The corners of the cube round the bounding sphere: while all lie in
+  // front of the eye, the picture of the cube, and so of the mesh, lies
+  // within the box of their pictures.
+  const double c[3] = {mesh.boundCentre.x, mesh.boundCentre.y, mesh.boundCentre.z};
+  const double r = mesh.boundRadius;
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int corner = 0; corner < 8; ++corner) {
+    const double p[3] = {c[0] + (corner & 1 ? r : -r), c[1] + (corner & 2 ? r : -r), c[2] + (corner & 4 ? r : -r)};
+    double clip[4];
+    for (int row = 0; row < 4; ++row) clip[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
+    if (clip[3] <= 1e-6) return whole;  // reaches behind the eye
+    for (int axis = 0; axis < 2; ++axis) {
+      const double window = viewport[axis] + (clip[axis] / clip[3] + 1.0) * 0.5 * viewport[2 + axis];
+      lo[axis] = std::min(lo[axis], window);
+      hi[axis] = std::max(hi[axis], window);
+    }
+  }
+  // Two pixels more on every side against the driver's single precision.
+  auto below = [](double v) { return int(std::floor(std::max(v, -1e6))) - 2; };
+  auto above = [](double v) { return int(std::ceil(std::min(v, 1e6))) + 2; };
+  const PixelBox box = {std::max(below(lo[0]), whole.x0), std::max(below(lo[1]), whole.y0),
+                        std::min(above(hi[0]), whole.x1), std::min(above(hi[1]), whole.y1)};
+  return box.Empty() ? kEmptyBox : box;
 }
 
 // Every vertex array off and both buffer bindings 0, texture unit 0
@@ -217,6 +257,7 @@ void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsi
   if (!culled) {
     SetUpArrays(mesh, clientFlags, bufferFlags);
     DrawIndexed(mesh, primitive);
+    HandOffTriangles(mesh.triangleCount);
   }
   ResetArrays();
 }
@@ -232,6 +273,7 @@ RepeatedDraw::~RepeatedDraw() {
 }
 
 void RepeatedDraw::Draw() {
+  if (drawn_) *drawn_ = UniteBoxes(*drawn_, ScreenBoxOf(model_, AllMeshes));
   if (flushEvery_ > 0 && ++sinceFlush_ > flushEvery_) {
     batches_.Flush();
     sinceFlush_ = 1;
@@ -244,6 +286,13 @@ void RepeatedDraw::Draw() {
   if (!((flags_ & kPositions) && OutsideView(mesh))) DrawIndexed(mesh, GL_TRIANGLES);
 }
 
+
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags) {
   for (const Mesh& mesh : SelectMeshes(model, meshIndex)) DrawMesh(mesh, clientFlags, bufferFlags, GL_TRIANGLES);
+}
+
+PixelBox ScreenBoxOf(Model& model, unsigned meshIndex) {
+  PixelBox box = kEmptyBox;
+  for (const Mesh& mesh : SelectMeshes(model, meshIndex)) box = UniteBoxes(box, MeshScreenBox(mesh));
+  return box;
 }

@@ -5,6 +5,7 @@
 
 #include "mesh/model.h"
 #include "render/batch_flushes.h"
+#include "render/pixel_box.h"
 
 // The next buffer name an upload takes.
 extern unsigned nextBufferName;
@@ -27,6 +28,11 @@ void UploadModel(Model& model, unsigned meshIndex, unsigned flags);
 void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsigned primitive);
 // DrawMesh with GL_TRIANGLES for the selected meshes, in array order.
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags);
+// The pixels of the viewport that DrawModel of the selected meshes could
+// colour under the current matrices and program, from their bounding
+// spheres: empty when none lands inside, the whole viewport when a sphere
+// reaches behind the eye or the program places vertices its own way.
+PixelBox ScreenBoxOf(Model& model, unsigned meshIndex);
 
 // DrawModel (model, AllMeshes, 0, bufferFlags) many times in a row with
 // only the matrices (or uniforms) changing in between: for a one-mesh
@@ -43,11 +49,15 @@ class RepeatedDraw {
   RepeatedDraw(const RepeatedDraw&) = delete;
   RepeatedDraw& operator=(const RepeatedDraw&) = delete;
   void Draw();
+  // From now on each Draw also grows *drawn by the pixels it could colour
+  // (ScreenBoxOf); nullptr stops it.
+  void TrackScreenBox(PixelBox* drawn) { drawn_ = drawn; }
 
  private:
   Model& model_;
   unsigned flags_;
   int flushEvery_, sinceFlush_ = 0;
   bool single_ = false;
+  PixelBox* drawn_ = nullptr;
   BatchFlushes batches_;
 };

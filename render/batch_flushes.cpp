@@ -1,9 +1,14 @@
 // Flushes with a fence each, waited for a few batches later.
 #include "render/batch_flushes.h"
 
+#include "render/gl_caps.h"
+
 namespace {
 
 bool HaveFences() { return gl.FenceSync && gl.ClientWaitSync && gl.DeleteSync; }
+
+unsigned trianglesSinceHandOff = 0;
+unsigned long handOffs = 0;
 
 }  // namespace
 
@@ -27,3 +32,14 @@ void BatchFlushes::Flush() {
   glFlush();
   next_ = (next_ + 1) % kBatchesAhead;
 }
+
+void HandOffTriangles(unsigned count) {
+  trianglesSinceHandOff += count;
+  if (trianglesSinceHandOff < kHandOffTriangles) return;
+  trianglesSinceHandOff = 0;
+  if (!SoftwareRasteriser()) return;
+  glFlush();
+  ++handOffs;
+}
+
+unsigned long HandOffCount() { return handOffs; }

@@ -1,5 +1,6 @@
 // Long drawing handed to the driver in batches, with at most a few batches
-// not yet drawn at any moment.
+// not yet drawn at any moment, and long passes handed to a software
+// rasteriser in parts.
 #pragma once
 
 #include "render/gl.h"
@@ -24,3 +25,14 @@ class BatchFlushes {
   GLsync fences_[kBatchesAhead] = {};
   int next_ = 0;
 };
+
+// A software rasteriser's threads draw nothing of a pass until the pass is
+// flushed (by a target change, a copy or the frame's end), so they wait
+// while one thread sets up every triangle of it. Each DrawMesh reports its
+// triangles here, and on such a rasteriser every kHandOffTriangles of them
+// are flushed: the threads draw each part while the next is set up. The
+// pixels are the same, drawn in the same order. Elsewhere it only counts.
+constexpr unsigned kHandOffTriangles = 25000;
+void HandOffTriangles(unsigned count);
+// How many hand-offs have flushed so far.
+unsigned long HandOffCount();

@@ -4,5 +4,7 @@
 // Draws structure 0..3 at demo time t under the current modelview with
 // positions and normals, in the current program and colour: a nest of
 // pushes and rotations around the hex ring (0, 1) or the jack (2, 3).
-// Other numbers draw nothing.
-void DrawMacroStructure(int shot, double t);
+// Other numbers draw nothing. With drawn, that box grows by the pixels of
+// the viewport the structure could colour.
+struct PixelBox;
+void DrawMacroStructure(int shot, double t, PixelBox* drawn = nullptr);

@@ -287,33 +287,57 @@ void DrawGround(const ShotLook& look) {
   BindTextureUnit(GL_TEXTURE2_ARB, 0);
 }
 
-// One smoothing pass: slot through the program into target.
-void SmoothingPass(RenderTarget& target, ShaderProgram& program, int slot, float blurness) {
+// The smoothing programs' tap step in texture coordinates per unit of
+// blurness.
+constexpr double kSmoothingStep = 0.01953;
+
+// Scissored to box, when it leaves some of the view out.
+void BeginScissor(const PixelBox& box) {
+  glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+  glEnable(GL_SCISSOR_TEST);
+}
+
+// One smoothing pass: slot through the program into target, along x or y.
+// A texel keeps its own value unless it or the point one step on has a
+// depth (alpha) other than 0. Slot is all zero outside *lit (the G-buffer
+// is cleared to 0), so beyond *lit grown by that step the pass writes
+// zeros: the target is cleared there and drawn only within, and *lit
+// grows so.
+void SmoothingPass(RenderTarget& target, ShaderProgram& program, int slot, float blurness, bool alongY,
+                   PixelBox* lit) {
+  const int reach = int(std::ceil(kSmoothingStep * std::fabs(blurness) * (alongY ? target.height : target.width))) + 2;
+  *lit = GrowBox(*lit, alongY ? 0 : reach, alongY ? reach : 0, target.width, target.height);
+  const bool whole = lit->Covers(target.width, target.height);
   BindTarget(target);
+  if (!whole) {
+    ClearColour(0.0f);
+    BeginScissor(*lit);
+  }
   UseProgram(program);
   SetUniform1f(program, "blurness", blurness);
-  DrawScreenQuad(slot, 1.0f, 1.0f);
+  if (!lit->Empty()) DrawScreenQuad(slot, 1.0f, 1.0f);
   UseNoProgram();
+  glDisable(GL_SCISSOR_TEST);
   UnbindTarget();
 }
 
 // Eye normals (depth in alpha) blurred where the depth is smooth, so the
 // shading runs smoothly over each surface without crossing silhouettes.
-// The result is slot 88.
-void SmoothNormals(const ShotLook& look) {
+// The result is slot 88; *lit grows to where it can have normals.
+void SmoothNormals(const ShotLook& look, PixelBox* lit) {
   constexpr float kFirst = 0.03f;
-  SmoothingPass(FloatTargetA, EdgeBlurXProgram, kGBufferNormalSlot, kFirst);
-  SmoothingPass(FloatTargetB, EdgeBlurYProgram, kFloatASlot, kFirst);
+  SmoothingPass(FloatTargetA, EdgeBlurXProgram, kGBufferNormalSlot, kFirst, false, lit);
+  SmoothingPass(FloatTargetB, EdgeBlurYProgram, kFloatASlot, kFirst, true, lit);
   for (int pass = 0; pass < 3; ++pass) {
-    SmoothingPass(FloatTargetA, EdgeBlurXProgram, kFloatBSlot, look.smoothing);
-    SmoothingPass(FloatTargetB, EdgeBlurYProgram, kFloatASlot, look.smoothing);
+    SmoothingPass(FloatTargetA, EdgeBlurXProgram, kFloatBSlot, look.smoothing, false, lit);
+    SmoothingPass(FloatTargetB, EdgeBlurYProgram, kFloatASlot, look.smoothing, true, lit);
   }
 }
 
 // The ground image into PostTarget, then the structure shaded from the
 // smoothed normals over it; where there is no structure the shading
 // discards and the ground stays.
-void ShadeOverGround(const ShotLook& look) {
+void ShadeOverGround(const ShotLook& look, const PixelBox& lit) {
   glDisable(GL_DEPTH_TEST);
   UseNoProgram();
   BindTarget(PostTarget);
@@ -326,7 +350,9 @@ void ShadeOverGround(const ShotLook& look) {
   BindTextureUnit(GL_TEXTURE1_ARB, look.noiseSlot);
   BindTextureUnit(GL_TEXTURE2_ARB, kGBufferPositionSlot);
   BindTextureUnit(GL_TEXTURE3_ARB, kSceneSlot);
-  DrawScreenQuad(kFloatBSlot, 1.0f, 1.0f);
+  if (!lit.Covers(PostTarget.width, PostTarget.height)) BeginScissor(lit);  // no normal outside: discarded
+  if (!lit.Empty()) DrawScreenQuad(kFloatBSlot, 1.0f, 1.0f);
+  glDisable(GL_SCISSOR_TEST);
   for (int unit = 3; unit >= 0; --unit) BindTextureUnit(GL_TEXTURE0_ARB + unit, 0);
   UseNoProgram();
   UnbindTarget();
@@ -399,11 +425,12 @@ void DrawMacroStructures() {
   ClearColour(0.0f);
   ClearDepth();
   UseProgram(GBufferProgram);
-  DrawStructure(shot);
+  PixelBox lit = kEmptyBox;  // where the structure can have normals
+  DrawMacroStructure(shot, double(demoTime), &lit);
   UseNoProgram();
 
-  SmoothNormals(look);
-  ShadeOverGround(look);
+  SmoothNormals(look, &lit);
+  ShadeOverGround(look, lit);
   Bloom();
 
   DrawLetterboxed(kPostSlot);
@@ -417,9 +444,10 @@ void ReportMacroStructures(StateReport& report) {
 
 }  // namespace
 
-void DrawMacroStructure(int shot, double t) {
+void DrawMacroStructure(int shot, double t, PixelBox* drawn) {
   if (shot < 0 || shot > 3) return;
   RepeatedDraw instance(*kStructures[shot].instance, kInstanceAttributes, kInstancesPerFlush);
+  instance.TrackScreenBox(drawn);
   kStructures[shot].draw(t, instance);
 }
 

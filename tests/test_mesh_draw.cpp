@@ -1,7 +1,10 @@
 // Uploading and drawing meshes, and quad batches, on the headless context.
+#include <string>
+
 #include "mesh/particles.h"
 #include "mesh/vertex_buffers.h"
 #include "render/gl.h"
+#include "render/gl_caps.h"
 #include "tests/support/gl_context.h"
 #include "tests/test_mesh_fixtures.h"
 
@@ -128,6 +131,51 @@ TEST_F(DrawTest, DrawsWhollyOutsideTheViewAreSkippedAndTheRestDrawn) {
   glLoadIdentity();
 }
 
+TEST_F(DrawTest, ScreenBoxesHoldEveryPixelDrawn) {
+  // A square of a quarter of the view's width, moved about under a
+  // perspective view: every pixel it colours lies in its screen box.
+  Model model = MakeModel(Square(-0.25f, 0.25f));
+  UploadModel(model, AllMeshes, kPositions | kIndices);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glFrustum(-0.1, 0.1, -0.1, 0.1, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  enum Expect { kPart, kNone, kWhole };  // the box holds some of the view, nothing, all of it
+  struct Case {
+    float dx, dz;
+    Expect expected;
+  } cases[] = {
+      {0.0f, -3.0f, kPart}, {0.6f, -2.0f, kPart}, {-0.7f, -1.5f, kPart},
+      {9.0f, -2.0f, kNone}, {0.0f, 0.5f, kWhole},  // the last reaches behind the eye
+  };
+  for (const Case& c : cases) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    glTranslatef(c.dx, 0, c.dz);
+    const PixelBox box = ScreenBoxOf(model, AllMeshes);
+    DrawModel(model, AllMeshes, 0, kPositions);
+    const std::vector<unsigned char> rgb = ReadPixelsRgb(0, 0, kSize, kSize);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        if (rgb[3 * (y * kSize + x)] == 0) continue;
+        const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+        (in ? inside : outside) += 1;
+      }
+    const std::string name = "moved by " + std::to_string(c.dx) + ", " + std::to_string(c.dz);
+    EXPECT_EQ(outside, 0) << name;
+    EXPECT_EQ(box.Empty(), c.expected == kNone) << name;
+    EXPECT_EQ(box.Covers(kSize, kSize), c.expected == kWhole) << name;
+    if (c.expected == kPart) {
+      EXPECT_GT(inside, 0) << name;
+    }
+  }
+  glLoadIdentity();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+}
+
 TEST_F(DrawTest, RepeatedDrawsSetUpOnceAndDrawEachPlacement) {
   Model model = MakeModel(Square(-1, -0.5f));  // a quarter of the width
   UploadModel(model, AllMeshes, kPositions | kIndices);
@@ -145,6 +193,59 @@ TEST_F(DrawTest, RepeatedDrawsSetUpOnceAndDrawEachPlacement) {
   EXPECT_EQ(Red(24, 32), 0);
   EXPECT_EQ(Red(40, 32), 255);
   EXPECT_EQ(Red(56, 32), 0);
+}
+
+TEST_F(DrawTest, LongDrawingIsHandedOffInPartsWithTheSamePixels) {
+  // Layers over one corner of the view, each half covering the ones before
+  // in its own colour, so the picture depends on the order of every
+  // triangle.
+  constexpr unsigned kLayers = kHandOffTriangles + kHandOffTriangles / 4;  // two triangles each
+  std::vector<Point3> positions;
+  std::vector<uint32_t> indices;
+  for (unsigned layer = 0; layer < kLayers; ++layer) {
+    const uint32_t base = uint32_t(positions.size());
+    for (const Point3& corner : std::vector<Point3>{{-1, -1, 0}, {-1, -0.75f, 0}, {-0.75f, -0.75f, 0}, {-0.75f, -1, 0}})
+      positions.push_back(corner);
+    for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u}) indices.push_back(base + k);
+  }
+  Model model = MakeModel(MakeMesh(positions, indices));
+  Mesh& mesh = model.meshes[0];
+  for (unsigned v = 0; v < mesh.vertexCount; ++v) {
+    const unsigned layer = v / 4;
+    mesh.colours[v] = {float(layer % 7) / 6.0f, float(layer % 11) / 10.0f, float(v % 4) / 3.0f, 0.5f};
+  }
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  // One draw call, never flushed in between.
+  glVertexPointer(3, GL_FLOAT, 0, mesh.positions.data());
+  glColorPointer(4, GL_FLOAT, 0, mesh.colours.data());
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, mesh.indices.data());
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  const std::vector<unsigned char> whole = ReadPixelsRgb(0, 0, kSize, kSize);
+
+  // The same layers drawn in pieces of well below a hand-off each.
+  Model pieces;
+  constexpr unsigned kLayersPerPiece = 1000;
+  for (unsigned first = 0; first < kLayers; first += kLayersPerPiece) {
+    const unsigned count = std::min(kLayersPerPiece, kLayers - first);
+    std::vector<Point3> p(positions.begin() + 4 * first, positions.begin() + 4 * (first + count));
+    std::vector<uint32_t> t(indices.begin(), indices.begin() + 6 * count);
+    pieces.meshes.push_back(MakeMesh(p, t));
+    Mesh& piece = pieces.meshes.back();
+    std::copy(mesh.colours.begin() + 4 * first, mesh.colours.begin() + 4 * (first + count), piece.colours.begin());
+  }
+  glClear(GL_COLOR_BUFFER_BIT);
+  const unsigned long before = HandOffCount();
+  DrawModel(pieces, AllMeshes, kPositions | kColours, 0);
+  glDisable(GL_BLEND);
+  // 2.5 hand-offs' worth of triangles (the other tests draw a few each).
+  EXPECT_EQ(HandOffCount() - before, SoftwareRasteriser() ? 2u : 0u);
+  EXPECT_TRUE(ReadPixelsRgb(0, 0, kSize, kSize) == whole) << "the picture drawn in parts differs";
+  ExpectCleanState();
 }
 
 TEST_F(DrawTest, IndicesNeverUploadedAreReadFromMemory) {

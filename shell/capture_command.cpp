@@ -241,6 +241,12 @@ struct Capture {
     HandOver();
   }
 
+  // Whether the writer has yet to take the frame handed over before.
+  bool WriterBusy() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_ && !failed_;
+  }
+
   // Hands `picture` to the writer as the next frame (swapping it out).
   void HandOver() {
     if (writers_.empty()) {
@@ -401,11 +407,14 @@ void CaptureShowInParallel(Capture& c, CaptureWorkers& workers, const std::vecto
   c.progress.Begin("capture", c.span.Frames());
   WorkerFrame frame;
   std::string error;
+  const auto failed = [&c, &workers, &error] {
+    if (workers.EndedBySignal() != 0) NoteInterrupt(workers.EndedBySignal());
+    if (!error.empty()) c.Fail(error);
+  };
   for (long k = 0; k < c.span.Frames() && !c.Stopped(); ++k) {
     const Clock::time_point start = Clock::now();
     if (!workers.Next(&c.picture, &frame, [&c] { return c.Stopped(); }, &error)) {
-      if (workers.EndedBySignal() != 0) NoteInterrupt(workers.EndedBySignal());
-      if (!error.empty()) c.Fail(error);
+      failed();
       break;
     }
     c.workerWaitSeconds += Seconds(start, Clock::now());
@@ -422,6 +431,17 @@ void CaptureShowInParallel(Capture& c, CaptureWorkers& workers, const std::vecto
       c.sceneSeconds[frame.scene] += frame.drawSeconds;
     } else if (!hold.empty()) {
       c.picture = hold;
+    }
+    // While the writer takes the frame before (the encoder can take a
+    // while, and frames come in bursts after an expensive one), the
+    // workers' frames are read on: they would wait to send them otherwise.
+    const Clock::time_point pumped = Clock::now();
+    bool ok = true;
+    while (ok && c.WriterBusy() && workers.Sending() && !c.Stopped()) ok = workers.Pump(2, &error);
+    c.waitSeconds += Seconds(pumped, Clock::now());
+    if (!ok) {
+      failed();
+      break;
     }
     c.HandOver();
   }

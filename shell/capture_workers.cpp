@@ -302,23 +302,27 @@ bool CaptureWorkers::Dispatch(std::string* error) {
   return true;
 }
 
-bool CaptureWorkers::Receive(std::string* error) {
+bool CaptureWorkers::Sending() const {
+  for (const Worker& w : workers_)
+    if (w.waiting > 0) return true;
+  return false;
+}
+
+bool CaptureWorkers::Receive(std::string* error, int timeoutMillis) {
   // Every worker is read: the frames of the chunks given fit into the
   // frames held ahead (Dispatch), and one that ends shows it here.
+  if (!Sending()) {
+    *error = "no worker sends frame " + std::to_string(next_);
+    return false;
+  }
   std::vector<ChildProcess*> readable;
   std::vector<Worker*> owners;
-  bool sending = false;
   for (Worker& w : workers_) {
     if (w.process.output < 0) continue;
     readable.push_back(&w.process);
     owners.push_back(&w);
-    sending |= w.waiting > 0;
   }
-  if (!sending) {
-    *error = "no worker sends frame " + std::to_string(next_);
-    return false;
-  }
-  for (size_t i : WaitForOutput(readable, 100))
+  for (size_t i : WaitForOutput(readable, timeoutMillis))
     if (!ReadFrom(*owners[i], error)) return false;
   return Dispatch(error);
 }

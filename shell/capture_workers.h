@@ -69,11 +69,18 @@ class CaptureWorkers {
     if (!Dispatch(error)) return false;
     while (!Ready()) {
       if (stopped()) return false;
-      if (!Receive(error)) return false;
+      if (!Receive(error, 100)) return false;
     }
     Take(picture, frame);
     return true;
   }
+
+  // Reads what the workers send for at most timeoutMillis, without waiting
+  // for the next frame in order: while the frame before is being written,
+  // so that no worker waits to send one. False as Next.
+  bool Pump(int timeoutMillis, std::string* error) { return Receive(error, timeoutMillis); }
+  // Whether a worker has frames still to send.
+  bool Sending() const;
 
   // Workers started: no more than there are frames.
   int Jobs() const { return int(workers_.size()); }
@@ -106,7 +113,7 @@ class CaptureWorkers {
   bool Ready() const;
   bool Dispatch(std::string* error);
   bool NewStretch(Worker& worker);
-  bool Receive(std::string* error);
+  bool Receive(std::string* error, int timeoutMillis);
   bool Ended(Worker& worker, std::string* error);
   void Take(std::vector<unsigned char>* picture, WorkerFrame* frame);
   bool ReadFrom(Worker& worker, std::string* error);

@@ -2,7 +2,8 @@
 // posix_spawn; child_process_win32.cpp: CreateProcess).
 //
 // Copies of this program run as helper processes, each with its standard
-// output coming back through a pipe: the parallel capture's workers.
+// input and output through pipes: the parallel capture's workers, which
+// are told what to draw and send the pictures back.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +15,23 @@
 struct ChildProcess {
   long id = -1;       // process id; -1: none
   int output = -1;    // read end of its standard output; -1: closed
+  int input = -1;     // write end of its standard input; -1: closed
 };
 
 // Starts the running executable with `arguments` (argv[1]... of the copy)
 // and these variables added to its environment; its standard input reads
-// nothing, standard error is ours. SIGINT and SIGTERM take their default
-// actions in the copy. False with a sentence in *error.
+// what WriteChildInput writes, standard error is ours. SIGINT and SIGTERM
+// take their default actions in the copy. False with a sentence in *error.
 bool StartSelfCopy(const std::vector<std::string>& arguments,
                    const std::vector<std::pair<std::string, std::string>>& environment, ChildProcess* child,
                    std::string* error);
+
+// Writes all of `text` into its standard input; false when it no longer
+// reads it (it has ended).
+bool WriteChildInput(ChildProcess& child, const std::string& text);
+
+// Closes our end of its input: it reads the end of its file.
+void CloseChildInput(ChildProcess& child);
 
 // Waits until one of the children's outputs has something to read (or has
 // ended), for at most timeoutMillis (negative: no limit); the indices of
@@ -41,7 +50,7 @@ void CloseChildOutput(ChildProcess& child);
 void StopChild(ChildProcess& child);
 
 // Waits for it to end and forgets it; true when it exited with 0. Closes
-// its output first. *signal (when given) becomes the number of the signal
+// its input and output first. *signal (when given) becomes the number of the signal
 // that ended it, 0 if none did.
 bool WaitForChild(ChildProcess& child, std::string* error, int* signal = nullptr);
 

@@ -1,5 +1,5 @@
-// Child processes on POSIX systems: posix_spawn of /proc/self/exe with a
-// pipe on its standard output, poll over the pipes; other programs by
+// Child processes on POSIX systems: posix_spawn of /proc/self/exe with
+// pipes on its standard input and output, poll over the output pipes; other programs by
 // posix_spawn in a process group of their own.
 #include <fcntl.h>
 #include <poll.h>
@@ -69,9 +69,16 @@ bool StartSelfCopy(const std::vector<std::string>& arguments,
     *error = std::string("cannot find the running program: ") + std::strerror(errno);
     return false;
   }
-  int ends[2];
+  // Both pipes close on exec, so that no other child keeps them open.
+  int ends[2], inputs[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
     *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  if (pipe2(inputs, O_CLOEXEC) != 0) {
+    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    close(ends[0]);
+    close(ends[1]);
     return false;
   }
   WidenPipe(ends[0]);
@@ -94,8 +101,8 @@ bool StartSelfCopy(const std::vector<std::string>& arguments,
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);  // dup2 clears close-on-exec
+  posix_spawn_file_actions_adddup2(&actions, inputs[0], 0);  // dup2 clears close-on-exec
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
   posix_spawnattr_t attributes;
   InitSpawnAttributes(&attributes, false);
   pid_t pid = -1;
@@ -103,14 +110,35 @@ bool StartSelfCopy(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(ends[1]);
+  close(inputs[0]);
   if (result != 0) {
     close(ends[0]);
+    close(inputs[1]);
     *error = "cannot start " + program + ": " + std::strerror(result);
     return false;
   }
   child->id = pid;
   child->output = ends[0];
+  child->input = inputs[1];
   return true;
+}
+
+// A child that has ended makes the write fail with EPIPE: the capture
+// ignores SIGPIPE while it runs (platform/interrupt.h).
+bool WriteChildInput(ChildProcess& child, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = child.input >= 0 ? write(child.input, text.data() + done, text.size() - done) : -1;
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+void CloseChildInput(ChildProcess& child) {
+  if (child.input >= 0) close(child.input);
+  child.input = -1;
 }
 
 std::vector<size_t> WaitForOutput(const std::vector<ChildProcess*>& children, int timeoutMillis) {
@@ -145,6 +173,7 @@ void StopChild(ChildProcess& child) {
 
 bool WaitForChild(ChildProcess& child, std::string* error, int* signal) {
   if (signal) *signal = 0;
+  CloseChildInput(child);
   CloseChildOutput(child);
   if (child.id <= 0) return true;
   int status = 0;

@@ -1,6 +1,6 @@
 // Child processes with CreateProcess: other programs in a process group of
 // their own (so that Ctrl-C in the console does not reach them), copies of
-// this program with a pipe on their standard output.
+// this program with pipes on their standard input and output.
 #include "platform/child_process.h"
 
 #include <fcntl.h>
@@ -173,7 +173,8 @@ void ProgramProcess::Kill() {
 // --- Copies of this program ---
 //
 // The ChildProcess's id holds the process handle (handles keep to 32 bits
-// on every Windows), its output a C library descriptor of the pipe's end.
+// on every Windows), its output and input C library descriptors of the
+// pipes' ends.
 
 namespace {
 
@@ -208,15 +209,22 @@ bool StartSelfCopy(const std::vector<std::string>& arguments,
     *error = "cannot find the running program: " + SystemErrorText(GetLastError());
     return false;
   }
+  // Only the child's ends are inherited.
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE ourEnd = INVALID_HANDLE_VALUE, childOutput = INVALID_HANDLE_VALUE;
+  HANDLE childInput = INVALID_HANDLE_VALUE, ourInput = INVALID_HANDLE_VALUE;
   if (!CreatePipe(&ourEnd, &childOutput, &inherited, 1 << 20)) {
     *error = "cannot make a pipe: " + SystemErrorText(GetLastError());
     return false;
   }
+  if (!CreatePipe(&childInput, &ourInput, &inherited, 0)) {
+    *error = "cannot make a pipe: " + SystemErrorText(GetLastError());
+    CloseHandle(ourEnd);
+    CloseHandle(childOutput);
+    return false;
+  }
   SetHandleInformation(ourEnd, HANDLE_FLAG_INHERIT, 0);
-  HANDLE nothing = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
-                               nullptr);
+  SetHandleInformation(ourInput, HANDLE_FLAG_INHERIT, 0);
 
   std::string line;
   AppendQuoted(line, self);
@@ -225,7 +233,7 @@ bool StartSelfCopy(const std::vector<std::string>& arguments,
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
+  startup.hStdInput = childInput;
   startup.hStdOutput = childOutput;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info = {};
@@ -233,16 +241,33 @@ bool StartSelfCopy(const std::vector<std::string>& arguments,
       CreateProcessA(self, line.data(), nullptr, nullptr, TRUE, 0, block.data(), nullptr, &startup, &info);
   const DWORD startError = GetLastError();
   CloseHandle(childOutput);
-  if (nothing != INVALID_HANDLE_VALUE) CloseHandle(nothing);
+  CloseHandle(childInput);
   if (!started) {
     CloseHandle(ourEnd);
+    CloseHandle(ourInput);
     *error = std::string("cannot start ") + self + ": " + SystemErrorText(startError);
     return false;
   }
   CloseHandle(info.hThread);
   child->id = long(reinterpret_cast<intptr_t>(info.hProcess));
   child->output = _open_osfhandle(reinterpret_cast<intptr_t>(ourEnd), _O_RDONLY | _O_BINARY);
+  child->input = _open_osfhandle(reinterpret_cast<intptr_t>(ourInput), _O_WRONLY | _O_BINARY);
   return true;
+}
+
+bool WriteChildInput(ChildProcess& child, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const int n = child.input >= 0 ? _write(child.input, text.data() + done, unsigned(text.size() - done)) : -1;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+void CloseChildInput(ChildProcess& child) {
+  if (child.input >= 0) _close(child.input);
+  child.input = -1;
 }
 
 // Anonymous pipes cannot be waited on: each is asked, a millisecond apart,
@@ -283,6 +308,7 @@ void StopChild(ChildProcess& child) {
 
 bool WaitForChild(ChildProcess& child, std::string* error, int* signal) {
   if (signal) *signal = 0;
+  CloseChildInput(child);
   CloseChildOutput(child);
   if (child.id == -1) return true;
   WaitForSingleObject(ProcessHandle(child), INFINITE);

@@ -201,6 +201,11 @@ struct Capture {
   double drawSeconds = 0, readSeconds = 0, waitSeconds = 0, writerSeconds = 0;
   double workerWaitSeconds = 0;  // waiting for the workers' frames
   double sendSeconds = 0;        // the workers' waiting until their frames were taken
+  // The workers' time between chunks: waiting for one, replaying the state
+  // up to its lead-in, drawing the lead-in frames.
+  double idleSeconds = 0, replaySeconds = 0, leadInSeconds = 0;
+  long jumps = 0;         // stretches begun after lead-in frames
+  long leadInFrames = 0;
   long sceneFrames[kSceneCount] = {};
   double sceneSeconds[kSceneCount] = {};
 
@@ -234,6 +239,12 @@ struct Capture {
     ReadWindowPicture(scratch, picture);
     readSeconds += Seconds(start, Clock::now());
     HandOver();
+  }
+
+  // Whether the writer has yet to take the frame handed over before.
+  bool WriterBusy() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_ && !failed_;
   }
 
   // Hands `picture` to the writer as the next frame (swapping it out).
@@ -396,22 +407,41 @@ void CaptureShowInParallel(Capture& c, CaptureWorkers& workers, const std::vecto
   c.progress.Begin("capture", c.span.Frames());
   WorkerFrame frame;
   std::string error;
+  const auto failed = [&c, &workers, &error] {
+    if (workers.EndedBySignal() != 0) NoteInterrupt(workers.EndedBySignal());
+    if (!error.empty()) c.Fail(error);
+  };
   for (long k = 0; k < c.span.Frames() && !c.Stopped(); ++k) {
     const Clock::time_point start = Clock::now();
     if (!workers.Next(&c.picture, &frame, [&c] { return c.Stopped(); }, &error)) {
-      if (workers.EndedBySignal() != 0) NoteInterrupt(workers.EndedBySignal());
-      if (!error.empty()) c.Fail(error);
+      failed();
       break;
     }
     c.workerWaitSeconds += Seconds(start, Clock::now());
     c.drawSeconds += frame.drawSeconds;
     c.readSeconds += frame.readSeconds;
     c.sendSeconds += frame.sendSeconds;
+    c.jumps += frame.leadInFrames > 0;
+    c.idleSeconds += frame.idleSeconds;
+    c.replaySeconds += frame.replaySeconds;
+    c.leadInSeconds += frame.leadInSeconds;
+    c.leadInFrames += frame.leadInFrames;
     if (frame.scene >= 0) {
       ++c.sceneFrames[frame.scene];
       c.sceneSeconds[frame.scene] += frame.drawSeconds;
     } else if (!hold.empty()) {
       c.picture = hold;
+    }
+    // While the writer takes the frame before (the encoder can take a
+    // while, and frames come in bursts after an expensive one), the
+    // workers' frames are read on: they would wait to send them otherwise.
+    const Clock::time_point pumped = Clock::now();
+    bool ok = true;
+    while (ok && c.WriterBusy() && workers.Sending() && !c.Stopped()) ok = workers.Pump(2, &error);
+    c.waitSeconds += Seconds(pumped, Clock::now());
+    if (!ok) {
+      failed();
+      break;
     }
     c.HandOver();
   }
@@ -518,6 +548,12 @@ void PrintTimes(Capture& c) {
                  "%d worker processes drew the frames (drawing and read-back below are a worker's); waiting for "
                  "them %.1f ms per frame; a worker waited %.1f ms per frame until its frame was taken\n",
                  c.jobs, c.workerWaitSeconds * perFrame, c.sendSeconds * perFrame);
+  if (c.jobs > 1)
+    std::fprintf(stderr,
+                 "%ld stretches begun after %ld lead-in frames: in all, the workers drew lead-in frames %.1f s, "
+                 "replayed the state up to them %.1f s and waited for frames to draw %.1f s, beside %.1f s drawing "
+                 "the frames written\n",
+                 c.jumps, c.leadInFrames, c.leadInSeconds, c.replaySeconds, c.idleSeconds, c.drawSeconds);
   char writer[64] = "into the encoder's pipe";
   if (c.output.kind == OutputKind::Pictures)
     std::snprintf(writer, sizeof writer, "PNG compression and file, %d at once", PictureWriters());
@@ -603,14 +639,20 @@ int RunCaptureCommand(int argc, char** argv) {
   if (!PrepareOutput(c, &error)) return Fail(error);
 
   // Workers start first: they build their content while this process plays
-  // the loading screen, and none of them holds the encoder's pipe.
+  // the loading screen, and none of them holds the encoder's pipe. Their
+  // pipes are written from here on, so interrupts and broken pipes are
+  // caught already.
+  InterruptCatcher interrupts;
   CaptureWorkers workers;
-  if (c.jobs > 1 && !workers.Start(c.span, c.width, c.height, c.jobs, &error)) {
-    RemoveFile(c.outPart);
-    RemoveFile(c.picturePart);
-    RemoveFile(c.wavPart);
-    RemoveMadeFolders(c);
-    return Fail(error);
+  if (c.jobs > 1) {
+    if (!workers.Start(c.span, c.width, c.height, c.jobs, &error)) {
+      RemoveFile(c.outPart);
+      RemoveFile(c.picturePart);
+      RemoveFile(c.wavPart);
+      RemoveMadeFolders(c);
+      return Fail(error);
+    }
+    c.jobs = workers.Jobs();
   }
   const bool drawsHere = c.jobs == 1 || c.loading;
   if (drawsHere && !OpenContentDisplay("capture", c.width, c.height)) {
@@ -622,7 +664,6 @@ int RunCaptureCommand(int argc, char** argv) {
   }
   demoSettings = DemoSettings{};
   demoSettings.soundPostFx = c.soundFx;
-  InterruptCatcher interrupts;
   if (c.output.kind == OutputKind::Video &&
       !c.encoder.Start(c.ffmpeg, c.output.video, c.picturePart, c.width, c.height, fps, &error)) {
     CloseDisplay();

@@ -64,14 +64,19 @@ bool PlanCaptureSpan(double fps, double t0, double t1, CaptureSpan* span, std::s
   return true;
 }
 
-std::vector<bool> PassesToDraw(const std::vector<long>& shown, double fps) {
-  if (shown.empty()) return {};
+std::vector<float> GridTimes(long last, double fps) {
   std::vector<float> times;
   FrameGrid grid(fps);
-  for (long p = 0; p <= shown.back(); ++p) {
+  for (long p = 0; p <= last; ++p) {
     grid.Advance();
     times.push_back(demoTime);
   }
+  return times;
+}
+
+std::vector<bool> PassesToDraw(const std::vector<long>& shown, double fps) {
+  if (shown.empty()) return {};
+  const std::vector<float> times = GridTimes(shown.back(), fps);
   std::vector<bool> drawn(times.size(), false);
   for (size_t i = 0; i < shown.size(); ++i) {
     const long p = shown[i];

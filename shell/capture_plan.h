@@ -33,6 +33,9 @@ bool PlanCaptureSpan(double fps, double t0, double t1, CaptureSpan* span, std::s
 // (the clock globals move).
 std::vector<bool> PassesToDraw(const std::vector<long>& shown, double fps);
 
+// The demo time of every grid pass 0 .. last (the clock globals move).
+std::vector<float> GridTimes(long last, double fps);
+
 // Timer reading of grid pass k, milliseconds after the demo loop started.
 uint32_t GridMillis(long pass, double fps);
 // Soundtrack frames (48 kHz) before output frame n of a picture sequence at

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,7 @@
 #include "shell/video_encoder.h"
 #include "core/show_clock.h"
 #include "music/soundtrack_span.h"
+#include "platform/child_process.h"
 #include "platform/image_file.h"
 #include "tests/support/wav_file.h"
 
@@ -255,6 +257,63 @@ TEST_F(Capture, WorkersDrawTheSamePicturesAndStopWithTheCapture) {
   EXPECT_EQ(errno, ECHILD) << "a child process is left";
 }
 
+// Reads exactly `size` bytes of a child's output; false at its end.
+bool ReadExactly(ChildProcess& child, void* buffer, size_t size) {
+  unsigned char* bytes = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const long n = ReadChildOutput(child, bytes, size);
+    if (n <= 0) return false;
+    bytes += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+TEST_F(Capture, AWorkerDrawsTheFramesOfOneProcessWhereverItsChunksLie) {
+  // Frames of scene 3, whose floor shows the frames before: a chunk from
+  // the span's start, one straight after it, a jump ahead, and one behind
+  // the worker's last (the state replayed from the start again), against
+  // one process drawing the span (a process of its own, as the worker is).
+  const fs::path one = dir / "one";
+  const std::string self = "'" + fs::read_symlink("/proc/self/exe").string() + "'";
+  ASSERT_NE(ShellOutput(self + " capture '" + one.string() + "/' --from 60 --to 60.18 --size 160x90 --jobs 1 2>&1")
+                .find("frames written"),
+            std::string::npos);
+  CaptureSpan span;
+  std::string error;
+  ASSERT_TRUE(PlanCaptureSpan(60, 60, 60.18, &span, &error)) << error;
+  ASSERT_GE(span.Frames(), 14);
+
+  ChildProcess worker;
+  ASSERT_TRUE(StartSelfCopy({"capture-worker", "--fps", "60", "--last", std::to_string(span.lastPass), "--size",
+                             "160x90"},
+                            {{"LP_NUM_THREADS", "0"}}, &worker, &error))
+      << error;
+  const std::vector<std::pair<long, long>> chunks = {{0, 1}, {2, 2}, {13, 13}, {5, 6}};
+  std::string lines;
+  for (const auto& [first, last] : chunks)
+    lines += std::to_string(span.firstPass + first) + " " + std::to_string(span.firstPass + last) + "\n";
+  ASSERT_TRUE(WriteChildInput(worker, lines));
+  CloseChildInput(worker);
+  std::vector<uint8_t> header(40), picture(160 * 90 * 3);
+  for (const auto& [first, last] : chunks)
+    for (long k = first; k <= last; ++k) {
+      ASSERT_TRUE(ReadExactly(worker, header.data(), header.size())) << "frame " << k;
+      ASSERT_TRUE(ReadExactly(worker, picture.data(), picture.size())) << "frame " << k;
+      uint32_t pass = 0;
+      std::memcpy(&pass, header.data() + 4, 4);
+      EXPECT_EQ(long(pass), span.firstPass + k);
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06ld.png", k);
+      int width = 0, height = 0, channels = 0;
+      std::vector<uint8_t> expected;
+      ASSERT_TRUE(ReadPng((one / name).string(), &width, &height, &channels, &expected, nullptr)) << name;
+      EXPECT_TRUE(picture == expected) << "the worker's frame " << k << " differs from " << name;
+    }
+  EXPECT_EQ(ReadChildOutput(worker, header.data(), 1), 0) << "more than the frames asked for";
+  EXPECT_TRUE(WaitForChild(worker, &error)) << error;
+}
+
 // Before the first frame: no file, and no folder the capture made.
 TEST_F(Capture, InterruptedBeforeTheFirstFrameLeavesNothing) {
   Interrupt interrupt{0, SIGHUP};
@@ -355,11 +414,12 @@ TEST_F(Capture, SheetHasARowPerSceneAndAColumnPerFrame) {
 }  // namespace
 
 // The capture's workers are copies of the running program: started as one,
-// this test program runs the worker command (and the sheet and a frame for
-// the sheet's test).
+// this test program runs the worker command (and the sheet, a frame and a
+// capture for the tests that compare with them).
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "capture-worker" || command == "sheet" || command == "frame") return RunCommandLine(argc, argv);
+  if (command == "capture-worker" || command == "capture" || command == "sheet" || command == "frame")
+    return RunCommandLine(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -104,10 +104,6 @@ void ComputeBounds(Mesh& mesh) {
   mesh.boundRadius = float(std::sqrt(r2) * (1.0 + 1e-4) + 1e-6);
 }
 
-// True when the mesh's sphere lies wholly outside one of the six planes of
-// the view (clip space -w <= x, y, z <= w) under the current matrices, and
-// the current program places vertices as those matrices do: nothing it
-// could draw would land inside the viewport.
 // Projection x modelview of the current matrices, column-major.
 void ModelviewProjection(double m[16]) {
   float modelview[16], projection[16];
@@ -121,6 +117,10 @@ void ModelviewProjection(double m[16]) {
     }
 }
 
+// True when the mesh's sphere lies wholly outside one of the six planes of
+// the view (clip space -w <= x, y, z <= w) under the current matrices, and
+// the current program places vertices as those matrices do: nothing it
+// could draw would land inside the viewport.
 bool OutsideView(const Mesh& mesh) {
   if (mesh.boundRadius < 0.0f || !CurrentProgramPlacesPlainly()) return false;
   double m[16];
@@ -285,7 +285,6 @@ void RepeatedDraw::Draw() {
   const Mesh& mesh = model_.meshes[0];
   if (!((flags_ & kPositions) && OutsideView(mesh))) DrawIndexed(mesh, GL_TRIANGLES);
 }
-
 
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags) {
   for (const Mesh& mesh : SelectMeshes(model, meshIndex)) DrawMesh(mesh, clientFlags, bufferFlags, GL_TRIANGLES);

@@ -26,7 +26,6 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
-#include "shell/loading_object.h"
 #include "shell/precalc.h"
 
 namespace {
@@ -128,8 +127,7 @@ int RunCaptureWorkerCommand(int argc, char** argv) {
   const std::vector<float> times = GridTimes(last, fps);  // before the grid below: it moves the clock
   if (!OpenContentDisplay("capture-worker", width, height)) return 1;
   demoSettings = DemoSettings{};
-  BuildAllContent();
-  ReleaseLoadingObject();
+  BuildSceneContent();
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the window before the first scene
   glClear(GL_COLOR_BUFFER_BIT);
 

@@ -140,3 +140,9 @@ void BuildAllContent(void (*stepDone)(const PrecalcStep& step, void* user), void
   kStructureTargetsStep.run();
   if (stepDone) stepDone(kStructureTargetsStep, user);
 }
+
+void BuildSceneContent() {
+  for (const PrecalcStep& step : Steps())
+    if (step.run != BuildLoadingObjectStep && step.run != BakeLoadingObjectStep && step.run != ModuleStep) step.run();
+  kStructureTargetsStep.run();
+}

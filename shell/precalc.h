@@ -23,3 +23,8 @@ bool RunPrecalcSteps(const PrecalcStep* steps, int count);
 // The steps alone, without progress pictures or outro (tools, tests, the
 // benchmark). `stepDone` is called after each with its name, when given.
 void BuildAllContent(void (*stepDone)(const PrecalcStep& step, void* user) = nullptr, void* user = nullptr);
+// What the scenes draw with alone, for the commands that draw scene frames
+// and nothing else: the steps without the loading object (its build and
+// bake) and the music module, whose samples no picture reads (the clock
+// reads only the module's positions, which its template has as well).
+void BuildSceneContent();

@@ -21,7 +21,6 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
-#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "shell/scene_bench.h"
 
@@ -69,8 +68,7 @@ int RunFrameCommand(int argc, char** argv) {
     return CommandLineError(kFrame, "--size needs WxH, for instance 1280x720");
   if (!CheckOutputArgument(kFrame, args.positional[1], ".png", &exitCode)) return exitCode;
   if (!OpenContentDisplay("frame", width, height)) return 1;
-  BuildAllContent();
-  ReleaseLoadingObject();
+  BuildSceneContent();
 
   const int scene = ReplayShowWithLeadIn(t, fps);
   RunScene(*kSceneWindows[scene].scene);

@@ -16,7 +16,6 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
-#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "texgen/font.h"
 
@@ -82,8 +81,7 @@ int RunSheetCommand(int argc, char** argv) {
     return CommandLineError(kSheet, "--per-scene needs a whole number 1..32");
   if (!CheckOutputArgument(kSheet, args.positional[0], ".png", &exitCode)) return exitCode;
   if (!OpenContentDisplay("sheet", kTileWidth, kTileHeight)) return 1;
-  BuildAllContent();
-  ReleaseLoadingObject();
+  BuildSceneContent();
 
   Sheet sheet;
   sheet.columns = int(perScene);

@@ -10,7 +10,7 @@
 #include "music/sound_output_fx.h"
 
 bool RenderSoundtrackSpan(int64_t first, int64_t count, bool postFx, std::vector<int16_t>* out,
-                          std::string* error) {
+                          std::string* error, const std::atomic<bool>* cancel) {
   out->assign(size_t(2 * std::max<int64_t>(count, 0)), 0);
   if (count <= 0) return true;
   std::vector<uint8_t> module;
@@ -23,6 +23,10 @@ bool RenderSoundtrackSpan(int64_t first, int64_t count, bool postFx, std::vector
   int16_t block[2 * kBlockFrames];
   const int64_t end = first + count;
   for (int64_t at = 0; at < end; at += kBlockFrames) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) {
+      *error = "the soundtrack's mix was cancelled";
+      return false;
+    }
     player.RenderNextBlock(block);
     if (postFx) fx.Process(block, kBlockFrames);
     const int64_t from = std::max(at, first), to = std::min(at + kBlockFrames, end);

@@ -5,6 +5,7 @@
 // the clock rather than from a device.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 // Frames [first, first + count) of the soundtrack, interleaved 16-bit
 // stereo, into *out (2 x count values). The effects run from the song's
 // start, so their state at `first` is the one the live output has there.
-// False with the reason in *error when the module cannot be built.
+// False with the reason in *error when the module cannot be built, or when
+// *cancel (if given) became true on the way.
 bool RenderSoundtrackSpan(int64_t first, int64_t count, bool postFx, std::vector<int16_t>* out,
-                          std::string* error);
+                          std::string* error, const std::atomic<bool>* cancel = nullptr);

@@ -4,6 +4,7 @@
 // is the same every time, and its frame k is what "frame" draws at that
 // grid time.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,7 +34,6 @@
 #include "shell/demo_loop.h"
 #include "shell/display.h"
 #include "shell/frame_grid.h"
-#include "shell/loading_object.h"
 #include "shell/precalc.h"
 #include "shell/video_encoder.h"
 
@@ -169,6 +169,43 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
+// The soundtrack of the whole span, mixed on a thread of its own while the
+// frames are drawn, so that the capture's end does not wait for it. A
+// capture that stops early keeps the start of it: a sample is the same
+// however far the mix goes on.
+class SoundtrackAhead {
+ public:
+  ~SoundtrackAhead() {
+    cancel_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  void Start(int64_t first, int64_t count, bool postFx) {
+    count_ = count;
+    thread_ = std::thread([this, first, count, postFx] {
+      ok_ = RenderSoundtrackSpan(first, count, postFx, &music_, &error_, &cancel_);
+    });
+  }
+  // The first `count` frames (at most those started with), once mixed.
+  bool Take(int64_t count, std::vector<int16_t>* music, std::string* error) {
+    if (thread_.joinable()) thread_.join();
+    if (!ok_) {
+      *error = error_;
+      return false;
+    }
+    music_.resize(size_t(2 * std::clamp<int64_t>(count, 0, count_)));
+    music->swap(music_);
+    return true;
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> cancel_{false};
+  int64_t count_ = 0;
+  bool ok_ = false;
+  std::vector<int16_t> music_;
+  std::string error_;
+};
+
 // The frames and everything that is written along the way.
 struct Capture {
   CaptureSpan span;
@@ -187,6 +224,7 @@ struct Capture {
   std::filesystem::path madeFolder;
 
   VideoEncoder encoder;
+  SoundtrackAhead soundtrack;  // started once the loading screen (if any) has been drawn
   Progress progress;
   std::vector<unsigned char> scratch, picture;
   long written = 0;         // frames handed to the writer, loading screen included
@@ -349,8 +387,7 @@ void LoadingSwap(void* user) {
 // its pictures a frame.
 void BuildContent(Capture& c) {
   if (!c.loading) {
-    BuildAllContent();
-    ReleaseLoadingObject();
+    BuildSceneContent();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);  // the window before the first scene
     glClear(GL_COLOR_BUFFER_BIT);
     return;
@@ -455,7 +492,7 @@ bool WriteSoundtrack(Capture& c, const std::string& path, std::string* error) {
   const int64_t lead = SoundFramesBefore(c.loadingFrames, c.span.fps);
   const int64_t total = SoundFramesBefore(c.written, c.span.fps);
   std::vector<int16_t> music;
-  if (!RenderSoundtrackSpan(c.span.firstSample, total - lead, c.soundFx, &music, error)) return false;
+  if (!c.soundtrack.Take(total - lead, &music, error)) return false;
   std::vector<int16_t> all(size_t(2 * lead), 0);
   all.insert(all.end(), music.begin(), music.end());
   return WriteWavFile(path, all.data(), total, error);
@@ -677,6 +714,9 @@ int RunCaptureCommand(int argc, char** argv) {
                c.span.firstPass, c.span.lastPass, c.loading ? ", after the loading screen" : "");
 
   if (drawsHere) BuildContent(c);
+  c.soundtrack.Start(c.span.firstSample,
+                     SoundFramesBefore(c.loadingFrames + c.span.Frames(), fps) - SoundFramesBefore(c.loadingFrames, fps),
+                     c.soundFx);
   if (frameObserver) frameObserver(0, frameObserverUser);
   if (c.jobs > 1) {
     std::vector<unsigned char> hold;

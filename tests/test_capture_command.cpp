@@ -217,9 +217,16 @@ TEST_F(Capture, InterruptedCaptureKeepsWhatWasWritten) {
   EXPECT_EQ(frames, "3\n");
   EXPECT_EQ(Names(pictures), (std::vector<std::string>{"frame-000000.png", "frame-000001.png", "frame-000002.png",
                                                         "soundtrack.wav"}));
+  // The soundtrack is the start of the span's, as long as the frames.
   WavData wav;
   ASSERT_TRUE(ReadWav((pictures / "soundtrack.wav").string(), &wav));
   EXPECT_EQ(wav.Frames(), SoundFramesBefore(3, 60));
+  CaptureSpan span;
+  std::string error;
+  ASSERT_TRUE(PlanCaptureSpan(60, 185, 186, &span, &error)) << error;
+  std::vector<int16_t> heard;
+  ASSERT_TRUE(RenderSoundtrackSpan(int64_t(GridMillis(span.firstPass, 60)) * 48, wav.Frames(), true, &heard, &error));
+  EXPECT_TRUE(heard == wav.samples) << "the interrupted capture's soundtrack is not the start of the span's";
 }
 
 TEST_F(Capture, WorkersDrawTheSamePicturesAndStopWithTheCapture) {

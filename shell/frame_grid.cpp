@@ -93,7 +93,7 @@ int ReplayShowTo(double t, double fps) { return Replay(t, fps, 0); }
 
 int LeadInFrames(double t) {
   constexpr int kGlassBalls = 2;  // scene 3's index
-  return SceneIndexAt(float(t)) == kGlassBalls ? 8 : 2;
+  return SceneIndexAt(float(t)) == kGlassBalls ? 8 : 1;
 }
 
 int ReplayShowWithLeadIn(double t, double fps, int frames) { return Replay(t, fps, frames < 0 ? LeadInFrames(t) : frames); }

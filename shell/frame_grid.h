@@ -39,8 +39,9 @@ int ReplayShowTo(double t, double fps);
 // 9's reflected road shows the last frame's shadow, and scene 3's floor the
 // last picture, which showed the one before, and so on, fading. From any
 // start, frames drawn on the grid agree byte for byte with the live show's
-// after one frame, in scene 3 after at most four; the frames drawn ahead of
-// a first frame at demo time t are twice that.
+// after one frame; in scene 3 mostly after four, but not always, so eight
+// are drawn ahead there (each checked against frames drawn without a break,
+// at 2,540 starts all over the show).
 int LeadInFrames(double t);
 
 // ReplayShowTo, with the `frames` grid passes just before t drawn as well

@@ -378,6 +378,35 @@ TEST_F(Capture, ErrorsBeforeAnyWorkGiveOneLineAndLeaveNothing) {
   EXPECT_EQ(ReadBytes(earlier / "soundtrack.wav"), "soundtrack.wav");
 }
 
+// "frame", "sheet", "capture" and its workers build the scenes' content
+// without the loading object and the music module: their frames are still
+// the show's, within the reference pictures' bounds (at most 0.5 % of
+// channel values more than a level off, 0.05 % more than 24). The times
+// draw a cube capture, the car's baked paint and the glass.
+TEST_F(Capture, FramesFromTheScenesContentAloneAreTheShows) {
+  const std::string here = __FILE__;
+  const std::string references = here.substr(0, here.rfind("/tests/")) + "/tests/reference_frames";
+  const std::string self = "'" + fs::read_symlink("/proc/self/exe").string() + "'";
+  for (const char* time : {"6.2", "116.5", "139.0"}) {
+    const fs::path out = dir / (std::string("frame-") + time + ".png");
+    const std::string t = DemoTimeText(float(GridTimeAtOrBefore(std::strtod(time, nullptr), 60)));
+    ShellOutput(self + " frame " + t + " '" + out.string() + "' --fps 60 2>&1");
+    int width = 0, height = 0, channels = 0, refWidth = 0, refHeight = 0, refChannels = 0;
+    std::vector<uint8_t> got, want;
+    ASSERT_TRUE(ReadPng(out.string(), &width, &height, &channels, &got, nullptr)) << time;
+    ASSERT_TRUE(ReadPng(references + "/frame-" + time + ".png", &refWidth, &refHeight, &refChannels, &want, nullptr));
+    ASSERT_EQ(std::vector<int>({width, height, channels}), std::vector<int>({refWidth, refHeight, refChannels}));
+    long near = 0, far = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const int off = std::abs(int(got[i]) - int(want[i]));
+      near += off > 1;
+      far += off > 24;
+    }
+    EXPECT_LE(double(near), 0.005 * double(got.size())) << "t = " << time;
+    EXPECT_LE(double(far), 0.0005 * double(got.size())) << "t = " << time;
+  }
+}
+
 // The contact sheet: a row per scene, a column per frame, a caption strip
 // under each frame; each frame is the one "frame" draws at its time, lead-in
 // included (scene 3's floor shows the frames before it).

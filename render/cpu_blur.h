@@ -13,14 +13,12 @@
 constexpr float kBlurStep = 0.01953f;
 extern const float kBlurWeights[8];
 
-// The interpolated texture coordinates the rasteriser gives the pixel
-// centres of a quad over the whole target: u[0..width) along a row, v[0..
-// height) down a column. Read from the rasteriser (they are not always
-// exactly (i + 0.5) / n).
-//
 // One half of the blur of the RGBA picture src (width x height, width a
-// multiple of 4, rows packed) into dst (not src); edges clamp. Spread over
-// BlurThreads() threads.
+// multiple of 4, rows packed) into dst (not src); edges clamp. u[0..width)
+// and v[0..height) are the interpolated texture coordinates the rasteriser
+// gives the pixel centres of a quad over the whole target, along a row and
+// down a column (read from it: they are not always exactly (i + 0.5) / n).
+// Spread over BlurThreads() threads.
 void CpuBlurHorizontal(const uint8_t* src, uint8_t* dst, int width, int height, const float* u, float blurness);
 void CpuBlurVertical(const uint8_t* src, uint8_t* dst, int width, int height, const float* v, float blurness);
 

@@ -86,9 +86,13 @@ std::vector<uint8_t> CheckPicture() {
   return p;
 }
 
-bool SameRgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  for (size_t i = 0; i < a.size(); ++i)
-    if (i % 4 != 3 && a[i] != b[i]) return false;
+// Whether a and b agree in colour over the pixels [x0, x1) x [y0, y1).
+bool SameRgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int x1, int y0, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t i = (size_t(y) * W + x) * 4;
+      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
+    }
   return true;
 }
 
@@ -109,20 +113,30 @@ bool RunCheck() {
   // As the blur targets hold it (no alpha): what the processor reads back.
   const std::vector<uint8_t> source = ReadSlot(int(texture));
   std::vector<uint8_t> mine(source.size());
+  // Drawn over a band only (a check per process must stay cheap at one
+  // rasteriser thread): whole rows for the horizontal half, so every
+  // column's coordinate and both side edges are met, whole columns for the
+  // vertical half.
+  constexpr int kBand = 48;
+  const int row0 = H / 2 - kBand / 2, column0 = W / 2 - kBand / 2;
+  glEnable(GL_SCISSOR_TEST);
   bool agree = true;
   for (float blurness : {0.0f, 0.07f, 0.3f, 2.9f, 9.0f}) {
     BindTarget(BlurTargetX);
+    glScissor(0, row0, W, kBand);
     BlurHorizontal(int(texture), blurness);
     UnbindTarget();
     CpuBlurHorizontal(source.data(), mine.data(), W, H, cpu.u.data(), blurness);
-    agree = agree && SameRgb(mine, ReadSlot(kBlurXSlot));
+    agree = agree && SameRgb(mine, ReadSlot(kBlurXSlot), 0, W, row0, row0 + kBand);
     BindTarget(BlurTargetY);
+    glScissor(column0, 0, kBand, H);
     BlurVertical(int(texture), blurness);
     UnbindTarget();
     CpuBlurVertical(source.data(), mine.data(), W, H, cpu.v.data(), blurness);
-    agree = agree && SameRgb(mine, ReadSlot(kBlurYSlot));
+    agree = agree && SameRgb(mine, ReadSlot(kBlurYSlot), column0, column0 + kBand, 0, H);
     if (!agree) break;
   }
+  glDisable(GL_SCISSOR_TEST);
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
   glDeleteTextures(1, &texture);
   return agree;

@@ -97,6 +97,11 @@ bool SameRgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x
 }
 
 bool RunCheck() {
+#if defined(_WIN32)
+  // Under wine the show's first processor blur never returned (the pool's
+  // hand-over, not yet understood): the Windows build keeps drawing them.
+  return false;
+#endif
   if (!SoftwareRasteriser()) return false;
   Buffers& cpu = Cpu();
   if (!ReadBlurCentres(&cpu.u, &cpu.v)) return false;

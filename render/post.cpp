@@ -1,6 +1,7 @@
 // Blur and depth-of-field passes.
 #include "render/post.h"
 
+#include "render/cpu_blur_gl.h"
 #include "render/passes.h"
 #include "render/programs.h"
 #include "render/state.h"
@@ -50,8 +51,11 @@ void BlurHorizontal(int slot, float blurness) { BlurPass(BlurXProgram, slot, blu
 void BlurVertical(int slot, float blurness) { BlurPass(BlurYProgram, slot, blurness); }
 
 void Blur2D(int slot, bool clearFirst, float blurnessX, float blurnessY) {
-  // A clear that the blur overwrites everywhere changes nothing.
-  const bool clear = clearFirst && !QuadReplacesEverything();
+  // A clear that the blur overwrites everywhere changes nothing; nor does
+  // it where the processor does both halves.
+  const bool replaces = QuadReplacesEverything();
+  if (replaces && CpuBlurBothHalves(slot, blurnessX, blurnessY)) return;
+  const bool clear = clearFirst && !replaces;
   BindTarget(BlurTargetX);
   if (clear) ClearColour(0.0f);
   BlurHorizontal(slot, blurnessX);
@@ -63,12 +67,14 @@ void Blur2D(int slot, bool clearFirst, float blurnessX, float blurnessY) {
 }
 
 void DepthOfField(int slot, float blurness) {
-  BindTarget(BlurTargetX);
-  BlurHorizontal(slot, blurness);
-  UnbindTarget();
-  BindTarget(BlurTargetY);
-  BlurVertical(kBlurXSlot, blurness);
-  UnbindTarget();
+  if (!(QuadReplacesEverything() && CpuBlurBothHalves(slot, blurness, blurness))) {
+    BindTarget(BlurTargetX);
+    BlurHorizontal(slot, blurness);
+    UnbindTarget();
+    BindTarget(BlurTargetY);
+    BlurVertical(kBlurXSlot, blurness);
+    UnbindTarget();
+  }
 
   BindTextureUnit(GL_TEXTURE0_ARB, slot);
   BindTextureUnit(GL_TEXTURE1_ARB, kBlurYSlot);

@@ -18,7 +18,11 @@ void BlurHorizontal(int slot, float blurness);
 void BlurVertical(int slot, float blurness);
 
 // Both halves: slot into BlurTargetX (slot 62), that into BlurTargetY (slot
-// 63), each cleared to black first when asked; ends on the window.
+// 63), each cleared to black first when asked; ends on the window. On a
+// software rasteriser whose blurs the processor reproduces, and where the
+// quad replaces every pixel, both are computed on the processor
+// (render/cpu_blur_gl.h) and only slot 63 receives a picture: nothing reads
+// slot 62 after a whole blur. DepthOfField's blur goes the same way.
 void Blur2D(int slot, bool clearFirst, float blurnessX, float blurnessY);
 
 // Blurs the sharp picture in slot, then mixes it with the blur by the scene

@@ -1,0 +1,237 @@
+// Reading back, checking and uploading around the processor's blur.
+#include "render/cpu_blur_gl.h"
+
+#include <cstdint>
+
+#include "core/display_state.h"
+#include "render/cpu_blur.h"
+#include "render/gl_caps.h"
+#include "render/passes.h"
+#include "render/post.h"
+#include "render/render_target.h"
+#include "render/shader_program.h"
+#include "render/targets.h"
+
+namespace {
+
+constexpr int W = renderWidth, H = renderHeight;
+constexpr int kScreenPassVertex = 112;  // the blur programs' vertex stage
+
+struct Buffers {
+  std::vector<float> u, v;
+  std::vector<uint8_t> source, half, whole;
+};
+Buffers& Cpu() {
+  static Buffers buffers;
+  return buffers;
+}
+
+std::vector<uint8_t> ReadSlot(int slot) {
+  std::vector<uint8_t> p(size_t(W) * H * 4);
+  BindTextureUnit(GL_TEXTURE0_ARB, slot);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  return p;
+}
+
+void UploadSlot(int slot, const std::vector<uint8_t>& p) {
+  BindTextureUnit(GL_TEXTURE0_ARB, slot);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+}
+
+// Whether the texture bound on unit 0 is a picture the processor's blur
+// samples as the rasteriser does: the render size, linear, clamped.
+bool BoundPictureFits() {
+  GLint w = 0, h = 0, wrapS = 0, wrapT = 0, minFilter = 0, magFilter = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+  return w == W && h == H && W % 4 == 0 && wrapS == GL_CLAMP_TO_EDGE && wrapT == GL_CLAMP_TO_EDGE &&
+         minFilter == GL_LINEAR && magFilter == GL_LINEAR;
+}
+
+// Where both halves have been drawn, this is what is left: both targets
+// bound once (their draw serials move), the window bound, no program.
+void LeaveDrawnState() {
+  BindTarget(BlurTargetX);
+  BindTarget(BlurTargetY);
+  UnbindTarget();
+  UseNoProgram();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_TEXTURE_2D);
+  BindTextureUnit(GL_TEXTURE0_ARB, kBlurXSlot);
+}
+
+// A picture with detail at every scale: noise, one-pixel stripes, hard
+// edges at the borders, flat black and white and a slow ramp.
+std::vector<uint8_t> CheckPicture() {
+  std::vector<uint8_t> p(size_t(W) * H * 4);
+  uint32_t state = 12345u;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      uint8_t* q = &p[(size_t(y) * W + x) * 4];
+      for (int c = 0; c < 3; ++c) {
+        state = state * 1664525u + 1013904223u;
+        const int noise = int(state >> 24);
+        const int band = (x / 160 + y / 120) % 4;
+        q[c] = uint8_t(band == 0 ? noise : band == 1 ? ((x + y + c) & 1) * 255 : band == 2 ? (x * 255 / (W - 1)) : (y & 8 ? 255 : 0));
+      }
+      q[3] = 255;
+    }
+  for (int x = 0; x < W; ++x) p[size_t(x) * 4] = 255, p[(size_t(H - 1) * W + x) * 4 + 1] = 0;  // edge rows
+  return p;
+}
+
+// Whether a and b agree in colour over the pixels [x0, x1) x [y0, y1).
+bool SameRgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int x1, int y0, int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t i = (size_t(y) * W + x) * 4;
+      if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) return false;
+    }
+  return true;
+}
+
+bool RunCheck() {
+#if defined(_WIN32)
+  // Under wine the show's first processor blur never returned (the pool's
+  // hand-over, not yet understood): the Windows build keeps drawing them.
+  return false;
+#endif
+  if (!SoftwareRasteriser()) return false;
+  Buffers& cpu = Cpu();
+  if (!ReadBlurCentres(&cpu.u, &cpu.v)) return false;
+  const std::vector<uint8_t> picture = CheckPicture();
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  BindTextureUnit(GL_TEXTURE0_ARB, int(texture));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+  // As the blur targets hold it (no alpha): what the processor reads back.
+  const std::vector<uint8_t> source = ReadSlot(int(texture));
+  std::vector<uint8_t> mine(source.size());
+  // Drawn over a band only (a check per process must stay cheap at one
+  // rasteriser thread): whole rows for the horizontal half, so every
+  // column's coordinate and both side edges are met, whole columns for the
+  // vertical half.
+  constexpr int kBand = 48;
+  const int row0 = H / 2 - kBand / 2, column0 = W / 2 - kBand / 2;
+  glEnable(GL_SCISSOR_TEST);
+  bool agree = true;
+  for (float blurness : {0.0f, 0.07f, 0.3f, 2.9f, 9.0f}) {
+    BindTarget(BlurTargetX);
+    glScissor(0, row0, W, kBand);
+    BlurHorizontal(int(texture), blurness);
+    UnbindTarget();
+    CpuBlurHorizontal(source.data(), mine.data(), W, H, cpu.u.data(), blurness);
+    agree = agree && SameRgb(mine, ReadSlot(kBlurXSlot), 0, W, row0, row0 + kBand);
+    BindTarget(BlurTargetY);
+    glScissor(column0, 0, kBand, H);
+    BlurVertical(int(texture), blurness);
+    UnbindTarget();
+    CpuBlurVertical(source.data(), mine.data(), W, H, cpu.v.data(), blurness);
+    agree = agree && SameRgb(mine, ReadSlot(kBlurYSlot), column0, column0 + kBand, 0, H);
+    if (!agree) break;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  BindTextureUnit(GL_TEXTURE0_ARB, 0);
+  glDeleteTextures(1, &texture);
+  return agree;
+}
+
+}  // namespace
+
+bool ReadBlurCentres(std::vector<float>* u, std::vector<float>* v) {
+  // The screen quad drawn into a float target by the blurs' own vertex
+  // stage and a fragment stage that writes its coordinate.
+  ShaderProgram program;
+  program.handle = gl.CreateProgramObjectARB();
+  AddStage(&program, kScreenPassVertex, GL_VERTEX_SHADER_ARB);
+  const char* text = "void main() { gl_FragColor = gl_TexCoord[0]; }";
+  const GLhandleARB fragment = gl.CreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
+  gl.ShaderSourceARB(fragment, 1, &text, nullptr);
+  gl.CompileShaderARB(fragment);
+  gl.AttachObjectARB(program.handle, fragment);
+  gl.DeleteObjectARB(fragment);
+  gl.LinkProgramARB(program.handle);
+  GLint linked = 0;
+  gl.GetObjectParameterivARB(program.handle, GL_OBJECT_LINK_STATUS_ARB, &linked);
+
+  GLuint texture = 0, framebuffer = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F_ARB, W, H, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  gl.GenFramebuffersEXT(1, &framebuffer);
+  gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+  gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+  bool ok = linked && gl.CheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+  std::vector<float> all;
+  if (ok) {
+    glViewport(0, 0, W, H);
+    UseProgram(program);
+    DrawScreenQuad(0, 1.0f, 1.0f);
+    UseNoProgram();
+    all.resize(size_t(W) * H * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, W, H, GL_RGBA, GL_FLOAT, all.data());
+  }
+  UnbindTarget();
+  gl.DeleteFramebuffersEXT(1, &framebuffer);
+  glDeleteTextures(1, &texture);
+  gl.DeleteObjectARB(program.handle);
+  if (!ok) return false;
+  u->resize(W);
+  v->resize(H);
+  for (int i = 0; i < W; ++i) (*u)[size_t(i)] = all[size_t(i) * 4];
+  for (int j = 0; j < H; ++j) (*v)[size_t(j)] = all[size_t(j) * W * 4 + 1];
+  for (int j = 0; j < H; ++j)
+    for (int i = 0; i < W; ++i) {
+      const float* p = &all[(size_t(j) * W + i) * 4];
+      if (p[0] != (*u)[size_t(i)] || p[1] != (*v)[size_t(j)]) return false;
+    }
+  return true;
+}
+
+bool CpuBlursAgree() {
+  static const bool agree = RunCheck();
+  return agree;
+}
+
+bool CpuBlurBothHalves(int slot, float blurnessX, float blurnessY) {
+  static int agree = 0;  // 1 or -1 once checked
+  if (agree < 0 || !SoftwareRasteriser()) return false;
+  BindTextureUnit(GL_TEXTURE0_ARB, slot);
+  if (!BoundPictureFits()) return false;
+  Buffers& cpu = Cpu();
+  // Read first: the check draws into the blur targets, and slot may be one.
+  cpu.source.resize(size_t(W) * H * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, cpu.source.data());
+  if (agree == 0) {
+    agree = CpuBlursAgree() ? 1 : -1;
+    if (agree < 0) {
+      if (slot == kBlurXSlot || slot == kBlurYSlot) UploadSlot(slot, cpu.source);
+      UnbindTarget();
+      UseNoProgram();
+      return false;
+    }
+  }
+  cpu.half.resize(cpu.source.size());
+  cpu.whole.resize(cpu.source.size());
+  CpuBlurHorizontal(cpu.source.data(), cpu.half.data(), W, H, cpu.u.data(), blurnessX);
+  CpuBlurVertical(cpu.half.data(), cpu.whole.data(), W, H, cpu.v.data(), blurnessY);
+  UploadSlot(kBlurYSlot, cpu.whole);
+  LeaveDrawnState();
+  return true;
+}

@@ -202,17 +202,17 @@ BlurPool& Pool() {
 
 }  // namespace
 
+int RasteriserThreads() {
+  if (const char* lp = std::getenv("LP_NUM_THREADS")) {
+    char* end = nullptr;
+    const long rasteriser = std::strtol(lp, &end, 10);
+    if (end != lp && rasteriser >= 0) return int(std::min<long>(rasteriser, 1024));
+  }
+  return UsableCores();
+}
+
 int BlurThreads() {
-  static const int threads = [] {
-    int n = std::min(UsableCores(), 16);
-    if (const char* lp = std::getenv("LP_NUM_THREADS")) {
-      char* end = nullptr;
-      const long rasteriser = std::strtol(lp, &end, 10);
-      if (end != lp && rasteriser >= 0) n = std::min<long>(n, rasteriser + 1);
-      if (end != lp && rasteriser == 0) n = 1;
-    }
-    return std::max(1, n);
-  }();
+  static const int threads = std::clamp(std::min({UsableCores(), 16, RasteriserThreads() + 1}), 1, 16);
   return threads;
 }
 

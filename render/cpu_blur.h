@@ -22,7 +22,9 @@ extern const float kBlurWeights[8];
 void CpuBlurHorizontal(const uint8_t* src, uint8_t* dst, int width, int height, const float* u, float blurness);
 void CpuBlurVertical(const uint8_t* src, uint8_t* dst, int width, int height, const float* v, float blurness);
 
+// The software rasteriser's threads: LP_NUM_THREADS where set (0: it draws
+// on the calling thread), otherwise one per usable core.
+int RasteriserThreads();
 // The threads the blurs use: the process's usable cores, at most one more
-// than the rasteriser's threads (LP_NUM_THREADS; 0 there means one), at
-// most 16.
+// than the rasteriser's threads, at most 16.
 int BlurThreads();

@@ -96,6 +96,9 @@ bool SameRgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x
   return true;
 }
 
+// The most rasteriser threads with which the processor's blur pays.
+constexpr int kMostRasteriserThreads = 8;
+
 bool RunCheck() {
 #if defined(_WIN32)
   // Under wine the show's first processor blur never returned (the pool's
@@ -103,6 +106,12 @@ bool RunCheck() {
   return false;
 #endif
   if (!SoftwareRasteriser()) return false;
+  // The processor's blur waits for the picture it reads. With many
+  // rasteriser threads the drawn blur is about as fast and queues behind
+  // the drawing instead (15 threads: scenes 1-3 10-16 % slower, 7 and 9
+  // 6-13 % faster, 1.02 overall); with few it is up to twice as fast
+  // (7 threads: 0.89 overall; one, as in capture workers: 0.55-0.66).
+  if (RasteriserThreads() > kMostRasteriserThreads) return false;
   Buffers& cpu = Cpu();
   if (!ReadBlurCentres(&cpu.u, &cpu.v)) return false;
   const std::vector<uint8_t> picture = CheckPicture();

@@ -1,6 +1,7 @@
 // The processor's screen blur halves against the drawn ones, byte for byte,
 // on the software rasteriser the tests run on.
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/display_state.h"
@@ -17,6 +18,9 @@ constexpr int W = renderWidth, H = renderHeight;
 class CpuBlurTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The processor's blur is used with few rasteriser threads only; the
+    // context the tests share is opened with four.
+    if (RasteriserThreads() > 4) setenv("LP_NUM_THREADS", "4", 1);
     ASSERT_TRUE(OpenTestGlContext(640, 480));
     ASSERT_TRUE(BuildRenderingOnce());
     ResetFrameState();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/display_state.h"
+#include "platform/memory.h"
 #include "render/cpu_blur.h"
 #include "render/gl_caps.h"
 #include "render/passes.h"
@@ -114,7 +115,6 @@ bool RunCheck() {
   if (RasteriserThreads() > kMostRasteriserThreads) return false;
   Buffers& cpu = Cpu();
   if (!ReadBlurCentres(&cpu.u, &cpu.v)) return false;
-  const std::vector<uint8_t> picture = CheckPicture();
   GLuint texture = 0;
   glGenTextures(1, &texture);
   BindTextureUnit(GL_TEXTURE0_ARB, int(texture));
@@ -123,7 +123,7 @@ bool RunCheck() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, CheckPicture().data());
   // As the blur targets hold it (no alpha): what the processor reads back.
   const std::vector<uint8_t> source = ReadSlot(int(texture));
   std::vector<uint8_t> mine(source.size());
@@ -153,6 +153,7 @@ bool RunCheck() {
   glDisable(GL_SCISSOR_TEST);
   BindTextureUnit(GL_TEXTURE0_ARB, 0);
   glDeleteTextures(1, &texture);
+  ReturnFreedMemory();  // the check's pictures, at the loading screen's peak
   return agree;
 }
 
@@ -185,31 +186,31 @@ bool ReadBlurCentres(std::vector<float>* u, std::vector<float>* v) {
   gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
   gl.FramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
   bool ok = linked && gl.CheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
-  std::vector<float> all;
   if (ok) {
     glViewport(0, 0, W, H);
     UseProgram(program);
     DrawScreenQuad(0, 1.0f, 1.0f);
     UseNoProgram();
-    all.resize(size_t(W) * H * 4);
+    // Row by row: the whole picture in floats would be 15 MB more at the
+    // loading screen's peak.
+    std::vector<float> row(size_t(W) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_FLOAT, all.data());
+    u->resize(W);
+    v->resize(H);
+    for (int j = 0; j < H && ok; ++j) {
+      glReadPixels(0, j, W, 1, GL_RGBA, GL_FLOAT, row.data());
+      if (j == 0)
+        for (int i = 0; i < W; ++i) (*u)[size_t(i)] = row[size_t(i) * 4];
+      (*v)[size_t(j)] = row[1];
+      for (int i = 0; i < W && ok; ++i)
+        ok = row[size_t(i) * 4] == (*u)[size_t(i)] && row[size_t(i) * 4 + 1] == (*v)[size_t(j)];
+    }
   }
   UnbindTarget();
   gl.DeleteFramebuffersEXT(1, &framebuffer);
   glDeleteTextures(1, &texture);
   gl.DeleteObjectARB(program.handle);
-  if (!ok) return false;
-  u->resize(W);
-  v->resize(H);
-  for (int i = 0; i < W; ++i) (*u)[size_t(i)] = all[size_t(i) * 4];
-  for (int j = 0; j < H; ++j) (*v)[size_t(j)] = all[size_t(j) * W * 4 + 1];
-  for (int j = 0; j < H; ++j)
-    for (int i = 0; i < W; ++i) {
-      const float* p = &all[(size_t(j) * W + i) * 4];
-      if (p[0] != (*u)[size_t(i)] || p[1] != (*v)[size_t(j)]) return false;
-    }
-  return true;
+  return ok;
 }
 
 bool CpuBlursAgree() {

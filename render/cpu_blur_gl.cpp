@@ -20,19 +20,11 @@ constexpr int kScreenPassVertex = 112;  // the blur programs' vertex stage
 
 struct Buffers {
   std::vector<float> u, v;
-  std::vector<uint8_t> source, half, whole;
+  std::vector<uint8_t> source, half;  // the blurred picture goes back into source
 };
 Buffers& Cpu() {
   static Buffers buffers;
   return buffers;
-}
-
-std::vector<uint8_t> ReadSlot(int slot) {
-  std::vector<uint8_t> p(size_t(W) * H * 4);
-  BindTextureUnit(GL_TEXTURE0_ARB, slot);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  return p;
 }
 
 void UploadSlot(int slot, const std::vector<uint8_t>& p) {
@@ -125,7 +117,7 @@ bool RunCheck() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, W, H, 0, GL_RGBA, GL_UNSIGNED_BYTE, CheckPicture().data());
   // As the blur targets hold it (no alpha): what the processor reads back.
-  const std::vector<uint8_t> source = ReadSlot(int(texture));
+  const std::vector<uint8_t> source = ReadRenderSizePicture(int(texture));
   std::vector<uint8_t> mine(source.size());
   // Drawn over a band only (a check per process must stay cheap at one
   // rasteriser thread): whole rows for the horizontal half, so every
@@ -141,13 +133,13 @@ bool RunCheck() {
     BlurHorizontal(int(texture), blurness);
     UnbindTarget();
     CpuBlurHorizontal(source.data(), mine.data(), W, H, cpu.u.data(), blurness);
-    agree = agree && SameRgb(mine, ReadSlot(kBlurXSlot), 0, W, row0, row0 + kBand);
+    agree = agree && SameRgb(mine, ReadRenderSizePicture(kBlurXSlot), 0, W, row0, row0 + kBand);
     BindTarget(BlurTargetY);
     glScissor(column0, 0, kBand, H);
     BlurVertical(int(texture), blurness);
     UnbindTarget();
     CpuBlurVertical(source.data(), mine.data(), W, H, cpu.v.data(), blurness);
-    agree = agree && SameRgb(mine, ReadSlot(kBlurYSlot), column0, column0 + kBand, 0, H);
+    agree = agree && SameRgb(mine, ReadRenderSizePicture(kBlurYSlot), column0, column0 + kBand, 0, H);
     if (!agree) break;
   }
   glDisable(GL_SCISSOR_TEST);
@@ -158,6 +150,14 @@ bool RunCheck() {
 }
 
 }  // namespace
+
+std::vector<uint8_t> ReadRenderSizePicture(int slot) {
+  std::vector<uint8_t> p(size_t(W) * H * 4);
+  BindTextureUnit(GL_TEXTURE0_ARB, slot);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  return p;
+}
 
 bool ReadBlurCentres(std::vector<float>* u, std::vector<float>* v) {
   // The screen quad drawn into a float target by the blurs' own vertex
@@ -238,10 +238,9 @@ bool CpuBlurBothHalves(int slot, float blurnessX, float blurnessY) {
     }
   }
   cpu.half.resize(cpu.source.size());
-  cpu.whole.resize(cpu.source.size());
   CpuBlurHorizontal(cpu.source.data(), cpu.half.data(), W, H, cpu.u.data(), blurnessX);
-  CpuBlurVertical(cpu.half.data(), cpu.whole.data(), W, H, cpu.v.data(), blurnessY);
-  UploadSlot(kBlurYSlot, cpu.whole);
+  CpuBlurVertical(cpu.half.data(), cpu.source.data(), W, H, cpu.v.data(), blurnessY);
+  UploadSlot(kBlurYSlot, cpu.source);
   LeaveDrawnState();
   return true;
 }

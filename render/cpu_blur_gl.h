@@ -4,7 +4,12 @@
 // producing the drawn blur to the byte.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+// The RGBA picture of the render-size texture under slot, rows bottom first
+// (unit 0 is left active with it bound).
+std::vector<uint8_t> ReadRenderSizePicture(int slot);
 
 // The interpolated texture coordinates of the pixel centres of the screen
 // quad drawn over a target of the render size: u along a row, v down a

@@ -32,14 +32,6 @@ class CpuBlurTest : public ::testing::Test {
   }
 };
 
-std::vector<uint8_t> ReadSlot(int slot) {
-  std::vector<uint8_t> p(size_t(W) * H * 4);
-  BindTextureUnit(GL_TEXTURE0_ARB, slot);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  return p;
-}
-
 // Noise, single-pixel checks near every border and a hard diagonal edge
 // into the scene picture (slot 81); what it then holds.
 std::vector<uint8_t> FillScenePicture() {
@@ -56,7 +48,7 @@ std::vector<uint8_t> FillScenePicture() {
   BindTextureUnit(GL_TEXTURE0_ARB, kSceneSlot);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  return ReadSlot(kSceneSlot);
+  return ReadRenderSizePicture(kSceneSlot);
 }
 
 // The first pixel whose colour differs, or -1.
@@ -84,7 +76,7 @@ TEST_F(CpuBlurTest, BothHalvesMatchTheDrawnOnesAtEveryBlurness) {
         CpuBlurHorizontal(source.data(), mine.data(), W, H, u.data(), blurness);
       else
         CpuBlurVertical(source.data(), mine.data(), W, H, v.data(), blurness);
-      const long at = FirstDifference(mine, ReadSlot(horizontal ? kBlurXSlot : kBlurYSlot));
+      const long at = FirstDifference(mine, ReadRenderSizePicture(horizontal ? kBlurXSlot : kBlurYSlot));
       EXPECT_EQ(at, -1) << (horizontal ? "horizontal" : "vertical") << " blurness " << blurness << ": pixel ("
                         << at % W << ", " << at / W << ")";
     }
@@ -99,7 +91,7 @@ TEST_F(CpuBlurTest, Blur2DLeavesTheDrawnPictureAndState) {
     float x, y;
   } const steps[] = {{kSceneSlot, 0.4f, 2.3f}, {kBlurYSlot, 0.2f, 0.6f}};
   for (const Step& s : steps) Blur2D(s.slot, s.slot == kSceneSlot, s.x, s.y);
-  const std::vector<uint8_t> processor = ReadSlot(kBlurYSlot);
+  const std::vector<uint8_t> processor = ReadRenderSizePicture(kBlurYSlot);
   for (const Step& s : steps) {
     BindTarget(BlurTargetX);
     BlurHorizontal(s.slot, s.x);
@@ -107,7 +99,7 @@ TEST_F(CpuBlurTest, Blur2DLeavesTheDrawnPictureAndState) {
     BlurVertical(kBlurXSlot, s.y);
     UnbindTarget();
   }
-  const long at = FirstDifference(processor, ReadSlot(kBlurYSlot));
+  const long at = FirstDifference(processor, ReadRenderSizePicture(kBlurYSlot));
   EXPECT_EQ(at, -1) << "pixel (" << at % W << ", " << at / W << ")";
 
   Blur2D(kSceneSlot, false, 1.0f, 1.0f);

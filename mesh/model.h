@@ -71,6 +71,8 @@ enum AttributeFlag : unsigned {
 // The mesh index that means every mesh of a model, in array order.
 constexpr unsigned AllMeshes = 0xFFFF;
 
+constexpr unsigned kOutlinedTriangles = 16;
+
 struct Mesh {
   unsigned vertexCount = 0;    // V
   unsigned triangleCount = 0;  // T
@@ -103,9 +105,14 @@ struct Mesh {
   unsigned spareVectorBuffer = 0;
 
   // A sphere around the positions as last uploaded (radius below 0: none),
-  // so that a draw lying wholly outside the view can be skipped.
+  // so that a draw lying wholly outside the view can be skipped, and the
+  // box around them (corners lowest and highest), for where it lands.
   Point3 boundCentre = {0.0f, 0.0f, 0.0f};
   float boundRadius = -1.0f;
+  Point3 boundLow = {0.0f, 0.0f, 0.0f}, boundHigh = {0.0f, 0.0f, 0.0f};
+  // For a mesh of at most kOutlinedTriangles triangles, their corners,
+  // three a triangle, kept when the arrays go (a box can be far larger).
+  std::vector<Point3> outline;
 };
 
 struct Model {

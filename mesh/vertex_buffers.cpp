@@ -102,6 +102,16 @@ void ComputeBounds(Mesh& mesh) {
   }
   mesh.boundCentre = {float(c[0]), float(c[1]), float(c[2])};
   mesh.boundRadius = float(std::sqrt(r2) * (1.0 + 1e-4) + 1e-6);
+  double margin = 1e-6;
+  for (int a = 0; a < 3; ++a) margin = std::max(margin, 1e-4 * (hi[a] - lo[a]) + 1e-6);
+  mesh.boundLow = {float(lo[0] - margin), float(lo[1] - margin), float(lo[2] - margin)};
+  mesh.boundHigh = {float(hi[0] + margin), float(hi[1] + margin), float(hi[2] + margin)};
+  mesh.outline.clear();
+  if (mesh.triangleCount <= kOutlinedTriangles && mesh.indices.size() >= size_t(mesh.triangleCount) * 3) {
+    for (size_t i = 0; i < size_t(mesh.triangleCount) * 3; ++i)
+      if (mesh.indices[i] < mesh.vertexCount) mesh.outline.push_back(mesh.positions[mesh.indices[i]]);
+    if (mesh.outline.size() != size_t(mesh.triangleCount) * 3) mesh.outline.clear();  // a stray index: boxes only
+  }
 }
 
 // Projection x modelview of the current matrices, column-major.
@@ -148,23 +158,57 @@ PixelBox MeshScreenBox(const Mesh& mesh) {
   if (mesh.boundRadius < 0.0f || !CurrentProgramPlacesPlainly()) return whole;
   double m[16];
   ModelviewProjection(m);
-  // The corners of the cube round the bounding sphere: while all lie in
-  // front of the eye, the picture of the cube, and so of the mesh, lies
-  // within the box of their pictures.
-  const double c[3] = {mesh.boundCentre.x, mesh.boundCentre.y, mesh.boundCentre.z};
-  const double r = mesh.boundRadius;
+  // The mesh lies within its triangles' hulls (few triangles) or its
+  // bounding box. The part of such a hull in front of the near plane (clip
+  // z + w >= 0) is the hull of its corners there and of the points where
+  // its edges cross the plane; the mesh's picture lies within the box of
+  // their pictures. What lies wholly behind the plane draws nothing.
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-  for (int corner = 0; corner < 8; ++corner) {
-    const double p[3] = {c[0] + (corner & 1 ? r : -r), c[1] + (corner & 2 ? r : -r), c[2] + (corner & 4 ? r : -r)};
-    double clip[4];
-    for (int row = 0; row < 4; ++row) clip[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
-    if (clip[3] <= 1e-6) return whole;  // reaches behind the eye
+  const auto add = [&](const double point[4]) {
+    if (point[3] <= 1e-6) return false;  // in front of the plane yet not of the eye: no sure box
     for (int axis = 0; axis < 2; ++axis) {
-      const double window = viewport[axis] + (clip[axis] / clip[3] + 1.0) * 0.5 * viewport[2 + axis];
+      const double window = viewport[axis] + (point[axis] / point[3] + 1.0) * 0.5 * viewport[2 + axis];
       lo[axis] = std::min(lo[axis], window);
       hi[axis] = std::max(hi[axis], window);
     }
+    return true;
+  };
+  // corners in clip space; edges: pairs of corner indices
+  const auto addHull = [&](const double (*clip)[4], int cornerCount, const int (*edges)[2], int edgeCount) {
+    const auto ahead = [&](int corner) { return clip[corner][2] + clip[corner][3]; };
+    for (int corner = 0; corner < cornerCount; ++corner)
+      if (ahead(corner) >= 0.0 && !add(clip[corner])) return false;
+    for (int e = 0; e < edgeCount; ++e) {
+      const int i = edges[e][0], j = edges[e][1];
+      const double a = ahead(i), b = ahead(j);
+      if ((a < 0.0) == (b < 0.0)) continue;
+      const double t = a / (a - b);
+      double crossing[4];
+      for (int row = 0; row < 4; ++row) crossing[row] = clip[i][row] + t * (clip[j][row] - clip[i][row]);
+      if (!add(crossing)) return false;
+    }
+    return true;
+  };
+  const auto toClip = [&](const Point3& p, double out[4]) {
+    for (int row = 0; row < 4; ++row) out[row] = m[row] * p.x + m[4 + row] * p.y + m[8 + row] * p.z + m[12 + row];
+  };
+  if (!mesh.outline.empty()) {
+    static constexpr int kTriangleEdges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
+    for (size_t t = 0; t + 2 < mesh.outline.size(); t += 3) {
+      double clip[3][4];
+      for (int k = 0; k < 3; ++k) toClip(mesh.outline[t + k], clip[k]);
+      if (!addHull(clip, 3, kTriangleEdges, 3)) return whole;
+    }
+  } else {
+    static constexpr int kBoxEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                             {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    const Point3 low = mesh.boundLow, high = mesh.boundHigh;
+    double clip[8][4];
+    for (int corner = 0; corner < 8; ++corner)
+      toClip({corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z}, clip[corner]);
+    if (!addHull(clip, 8, kBoxEdges, 12)) return whole;
   }
+  if (lo[0] > hi[0]) return kEmptyBox;  // wholly behind the near plane
   // Two pixels more on every side against the driver's single precision.
   auto below = [](double v) { return int(std::floor(std::max(v, -1e6))) - 2; };
   auto above = [](double v) { return int(std::ceil(std::min(v, 1e6))) + 2; };

@@ -30,8 +30,8 @@ void DrawMesh(const Mesh& mesh, unsigned clientFlags, unsigned bufferFlags, unsi
 void DrawModel(Model& model, unsigned meshIndex, unsigned clientFlags, unsigned bufferFlags);
 // The pixels of the viewport that DrawModel of the selected meshes could
 // colour under the current matrices and program, from their bounding
-// spheres: empty when none lands inside, the whole viewport when a sphere
-// reaches behind the eye or the program places vertices its own way.
+// boxes cut at the near plane: empty when none lies in front of it, the
+// whole viewport when the program places vertices its own way.
 PixelBox ScreenBoxOf(Model& model, unsigned meshIndex);
 
 // DrawModel (model, AllMeshes, 0, bufferFlags) many times in a row with

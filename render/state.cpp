@@ -94,3 +94,20 @@ void ResetFrameState() {
   glColor3f(1.0f, 1.0f, 1.0f);
   ResetModelview();
 }
+
+bool DrawPassesAnySample(const std::function<void()>& draw) {
+  if (!gl.GenQueriesARB || !gl.BeginQueryARB || !gl.EndQueryARB || !gl.GetQueryObjectuivARB ||
+      !gl.DeleteQueriesARB) {
+    draw();
+    return true;
+  }
+  GLuint query = 0;
+  gl.GenQueriesARB(1, &query);
+  gl.BeginQueryARB(GL_SAMPLES_PASSED_ARB, query);
+  draw();
+  gl.EndQueryARB(GL_SAMPLES_PASSED_ARB);
+  GLuint samples = 1;
+  gl.GetQueryObjectuivARB(query, GL_QUERY_RESULT_ARB, &samples);
+  gl.DeleteQueriesARB(1, &query);
+  return samples != 0;
+}

@@ -4,6 +4,8 @@
 // white colour, identity modelview.
 #pragma once
 
+#include <functional>
+
 #include "render/matrix.h"
 
 // The modelview matrix as GL returned it at the last CaptureModelview
@@ -29,3 +31,8 @@ void ResetTextureMatrix();
 void PushTextureMatrix();
 void PopTextureMatrix();
 void ResetFrameState();
+
+// Runs draw and tells whether any fragment it made passed the depth and
+// stencil tests (an occlusion query, waited for): when not, it changed no
+// pixel. True where the driver has no such queries.
+bool DrawPassesAnySample(const std::function<void()>& draw);

@@ -145,13 +145,16 @@ void AddWindowGlow() {
   glMatrixMode(GL_MODELVIEW);
   glScalef(0.98f, 0.98f, 0.98f);
   glColor3f(0.9f, 0.8f, 0.6f);
-  DrawWindowPicture();
+  // The window is often off screen or hidden: then nothing is blurred.
+  PixelBox window = ScreenBoxOf(RoomModel, kWindowMesh);
+  if (!DrawPassesAnySample(DrawWindowPicture)) window = kEmptyBox;
   UnbindTarget();
   glColor3f(1.0f, 1.0f, 1.0f);
 
-  Blur2D(kSceneSlot, true, 2.9f, 2.9f);
-  Blur2D(kBlurYSlot, false, 1.5f, 1.5f);
-  Blur2D(kBlurYSlot, false, 0.4f, 0.4f);
+  BoxedBlurs blurs(window);
+  blurs.Blur2D(kSceneSlot, true, 2.9f, 2.9f);
+  blurs.Blur2D(kBlurYSlot, false, 1.5f, 1.5f);
+  blurs.Blur2D(kBlurYSlot, false, 0.4f, 0.4f);
 
-  AddOntoPostTarget(kBlurYSlot);
+  AddOntoPostTarget(kBlurYSlot, blurs.Result());
 }

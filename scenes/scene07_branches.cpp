@@ -265,12 +265,14 @@ void AddBackdropGlow() {
   glColor3f(1.0f, 1.0f, 1.0f);
   BindTextureUnit(GL_TEXTURE0_ARB, kCloudMaskSlot);
   glScalef(0.98f, 0.98f, 0.98f);
-  DrawModel(PyramidModel, AllMeshes, 0, kPositions | kTexCoords);
+  PixelBox glow = ScreenBoxOf(PyramidModel, AllMeshes);
+  if (!DrawPassesAnySample([] { DrawModel(PyramidModel, AllMeshes, 0, kPositions | kTexCoords); })) glow = kEmptyBox;
+  BoxedBlurs blurs(glow);
   UnbindTarget();
-  Blur2D(kSceneSlot, true, 2.9f, 2.9f);
-  Blur2D(kBlurYSlot, false, 1.9f, 1.9f);
-  Blur2D(kBlurYSlot, false, 0.9f, 0.9f);
-  AddOntoPostTarget(kBlurYSlot);
+  blurs.Blur2D(kSceneSlot, true, 2.9f, 2.9f);
+  blurs.Blur2D(kBlurYSlot, false, 1.9f, 1.9f);
+  blurs.Blur2D(kBlurYSlot, false, 0.9f, 0.9f);
+  AddOntoPostTarget(kBlurYSlot, blurs.Result());
 }
 
 // PostTarget through the wave program back into SceneTarget: bands moving

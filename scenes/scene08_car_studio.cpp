@@ -277,18 +277,20 @@ void DrawFloorGlow() {
   BindTextureUnit(GL_TEXTURE0_ARB, kLightPictureSlot);
   glScalef(0.98f, 0.98f, 0.98f);
   glColor3f(0.3f, 0.4f, 0.45f);
-  DrawModel(TurnedQuadModel, 0, 0, kPositions | kTexCoords);
+  PixelBox glow = ScreenBoxOf(TurnedQuadModel, 0);
+  if (!DrawPassesAnySample([] { DrawModel(TurnedQuadModel, 0, 0, kPositions | kTexCoords); })) glow = kEmptyBox;
+  BoxedBlurs blurs(glow);
   UnbindTarget();
   glColor3f(1.0f, 1.0f, 1.0f);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
-  Blur2D(kSceneSlot, true, 0.4f, 2.3f);
-  Blur2D(kBlurYSlot, false, 0.2f, 0.6f);  // adds onto what the first left
+  blurs.Blur2D(kSceneSlot, true, 0.4f, 2.3f);
+  blurs.Blur2D(kBlurYSlot, false, 0.2f, 0.6f);  // adds onto what the first left
   glDisable(GL_BLEND);
-  Blur2D(kBlurYSlot, false, 0.1f, 0.4f);
+  blurs.Blur2D(kBlurYSlot, false, 0.1f, 0.4f);
 
-  AddOntoPostTarget(kBlurYSlot);
+  AddOntoPostTarget(kBlurYSlot, blurs.Result());
 }
 
 // Colour split flickering fast over the scene's last half unit.

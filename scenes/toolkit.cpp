@@ -144,14 +144,25 @@ void BlurShadowTarget(float horizontal, float vertical) {
   BlurIntoSmallTargets(kShadowColourSlot, horizontal, vertical);
 }
 
-void AddOntoPostTarget(int slot) {
+void AddOntoPostTarget(int slot, const PixelBox& box) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE);
   BindTarget(PostTarget);
+  // Adding black changes nothing: drawn within the box only (even an
+  // empty one, for the state the quad leaves).
+  const bool within = !box.Covers(PostTarget.width, PostTarget.height);
+  if (within) {
+    const PixelBox drawn = box.Empty() ? kEmptyBox : box;
+    glScissor(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
+    glEnable(GL_SCISSOR_TEST);
+  }
   DrawScreenQuad(slot, 1.0f, 1.0f);
+  if (within) glDisable(GL_SCISSOR_TEST);
   UnbindTarget();
   glDisable(GL_BLEND);
 }
+
+void AddOntoPostTarget(int slot) { AddOntoPostTarget(slot, {0, 0, PostTarget.width, PostTarget.height}); }
 
 // --- Cut flash ---
 

@@ -10,6 +10,7 @@
 #include "mesh/particles.h"
 #include "render/camera.h"
 #include "render/matrix.h"
+#include "render/pixel_box.h"
 
 // The two one-quad batches made at precalc. The light batch holds the
 // scene's light (its eye centre is the light point the lit programs read)
@@ -67,8 +68,10 @@ void BlurShadowTarget(float horizontal, float vertical);
 constexpr int kSmallBlurSlot = 65;
 
 // Adds slot over the whole of PostTarget (blending one, one), as the glows
-// do after their blurs; ends on the window with blending off.
+// do after their blurs; ends on the window with blending off. Given a box
+// outside which slot is black, drawn only within it.
 void AddOntoPostTarget(int slot);
+void AddOntoPostTarget(int slot, const PixelBox& box);
 constexpr int kShadowColourSlot = 82;
 
 // --- Cut flash ---

@@ -1,5 +1,6 @@
 // Uploading and drawing meshes, and quad batches, on the headless context.
 #include <string>
+#include <vector>
 
 #include "mesh/particles.h"
 #include "mesh/vertex_buffers.h"
@@ -131,43 +132,66 @@ TEST_F(DrawTest, DrawsWhollyOutsideTheViewAreSkippedAndTheRestDrawn) {
   glLoadIdentity();
 }
 
+// The square of Square (-0.25, 0.25) as a grid of 8 x 8 cells: more
+// triangles than a mesh keeps an outline of.
+Mesh GridSquare() {
+  std::vector<Point3> positions;
+  std::vector<uint32_t> indices;
+  for (int j = 0; j <= 8; ++j)
+    for (int i = 0; i <= 8; ++i) positions.push_back({-0.25f + 0.0625f * i, -1.0f + 0.25f * j, 0.0f});
+  for (uint32_t j = 0; j < 8; ++j)
+    for (uint32_t i = 0; i < 8; ++i) {
+      const uint32_t a = j * 9 + i, b = a + 9, c = b + 1, d = a + 1;
+      indices.insert(indices.end(), {a, b, c, c, d, a});
+    }
+  return MakeMesh(positions, indices);
+}
+
 TEST_F(DrawTest, ScreenBoxesHoldEveryPixelDrawn) {
-  // A square of a quarter of the view's width, moved about under a
-  // perspective view: every pixel it colours lies in its screen box.
-  Model model = MakeModel(Square(-0.25f, 0.25f));
-  UploadModel(model, AllMeshes, kPositions | kIndices);
+  // A square of a quarter of the view's width, moved and tilted about under
+  // a perspective view, as two triangles (kept as an outline) and as a grid
+  // (boxed): every pixel it colours lies in its screen box.
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glFrustum(-0.1, 0.1, -0.1, 0.1, 0.1, 100.0);
   glMatrixMode(GL_MODELVIEW);
-  enum Expect { kPart, kNone, kWhole };  // the box holds some of the view, nothing, all of it
+  enum Expect { kPart, kNone };  // the box holds some of the view, or nothing
   struct Case {
-    float dx, dz;
+    float dx, dz, tilt;
     Expect expected;
   } cases[] = {
-      {0.0f, -3.0f, kPart}, {0.6f, -2.0f, kPart}, {-0.7f, -1.5f, kPart},
-      {9.0f, -2.0f, kNone}, {0.0f, 0.5f, kWhole},  // the last reaches behind the eye
+      {0.0f, -3.0f, 0.0f, kPart},  {0.6f, -2.0f, 0.0f, kPart}, {-0.7f, -1.5f, 0.0f, kPart},
+      {9.0f, -2.0f, 0.0f, kNone},  {0.0f, 0.5f, 0.0f, kNone},    // wholly behind the eye
+      {0.0f, -0.6f, 60.0f, kPart}, {0.3f, -0.2f, -75.0f, kPart},  // through the near plane
   };
-  for (const Case& c : cases) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    glLoadIdentity();
-    glTranslatef(c.dx, 0, c.dz);
-    const PixelBox box = ScreenBoxOf(model, AllMeshes);
-    DrawModel(model, AllMeshes, 0, kPositions);
-    const std::vector<unsigned char> rgb = ReadPixelsRgb(0, 0, kSize, kSize);
-    int outside = 0, inside = 0;
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
-        if (rgb[3 * (y * kSize + x)] == 0) continue;
-        const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
-        (in ? inside : outside) += 1;
+  for (bool outlined : {true, false}) {
+    Model model = MakeModel(outlined ? Square(-0.25f, 0.25f) : GridSquare());
+    UploadModel(model, AllMeshes, kPositions | kIndices);
+    ASSERT_EQ(model.meshes[0].outline.empty(), !outlined);
+    for (const Case& c : cases) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      glLoadIdentity();
+      glTranslatef(c.dx, 0, c.dz);
+      glRotatef(c.tilt, 1, 0, 0);
+      const PixelBox box = ScreenBoxOf(model, AllMeshes);
+      DrawModel(model, AllMeshes, 0, kPositions);
+      const std::vector<unsigned char> rgb = ReadPixelsRgb(0, 0, kSize, kSize);
+      int outside = 0, inside = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          if (rgb[3 * (y * kSize + x)] == 0) continue;
+          const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+          (in ? inside : outside) += 1;
+        }
+      const std::string name = std::string(outlined ? "outlined" : "boxed") + " square moved by " +
+                               std::to_string(c.dx) + ", " + std::to_string(c.dz) + ", tilted " +
+                               std::to_string(c.tilt);
+      EXPECT_EQ(outside, 0) << name;
+      EXPECT_EQ(box.Empty(), c.expected == kNone) << name;
+      EXPECT_FALSE(box.Covers(kSize, kSize)) << name;
+      if (c.expected == kPart) {
+        EXPECT_GT(inside, 0) << name;
       }
-    const std::string name = "moved by " + std::to_string(c.dx) + ", " + std::to_string(c.dz);
-    EXPECT_EQ(outside, 0) << name;
-    EXPECT_EQ(box.Empty(), c.expected == kNone) << name;
-    EXPECT_EQ(box.Covers(kSize, kSize), c.expected == kWhole) << name;
-    if (c.expected == kPart) {
-      EXPECT_GT(inside, 0) << name;
     }
   }
   glLoadIdentity();

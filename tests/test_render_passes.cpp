@@ -4,8 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "render/cpu_blur_gl.h"
 #include "render/passes.h"
 #include "render/post.h"
+#include "render/state.h"
+#include "scenes/toolkit.h"
 #include "shell/display.h"
 #include "tests/test_render_fixtures.h"
 
@@ -371,6 +374,112 @@ TEST_F(PassesTest, Blur2DChainsBothHalvesAndEndsOnTheWindow) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], kWidth);
   EXPECT_EQ(Integer(GL_CURRENT_PROGRAM), 0);
+}
+
+// --- Blurs of a picture black outside a box ---
+
+// Noise into slot's render-size picture, kept only within box (the rest
+// black); its format and filtering stay.
+void FillNoise(int slot, const PixelBox& box, uint32_t seed) {
+  std::vector<uint8_t> p(size_t(renderWidth) * renderHeight * 4);
+  for (int y = 0; y < renderHeight; ++y)
+    for (int x = 0; x < renderWidth; ++x)
+      for (int c = 0; c < 4; ++c) {
+        seed = seed * 1103515245u + 12345u;
+        const bool in = x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
+        p[(size_t(y) * renderWidth + x) * 4 + c] = in ? uint8_t(seed >> 23) : 0;
+      }
+  BindTextureUnit(GL_TEXTURE0_ARB, slot);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, renderWidth, renderHeight, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  BindTextureUnit(GL_TEXTURE0_ARB, 0);
+}
+
+//   blurness along x and y, clear first, under an additive blend
+struct BlurStep {
+  float x, y;
+  bool clearFirst, additive;
+};
+
+// The scene picture black outside box and noise within, the blur pair and
+// PostTarget holding noise (what earlier passes left), then the chain, by
+// BoxedBlurs or by Blur2D, added onto PostTarget; slot 63 and PostTarget
+// after.
+std::vector<uint8_t> BlurChain(const std::vector<BlurStep>& chain, const PixelBox& box, bool boxed) {
+  const PixelBox whole = {0, 0, renderWidth, renderHeight};
+  FillNoise(kSceneSlot, box, 1u);
+  FillNoise(kBlurXSlot, whole, 2u);
+  FillNoise(kBlurYSlot, whole, 3u);
+  FillNoise(kPostSlot, whole, 4u);
+  BoxedBlurs blurs(box);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const BlurStep& step = chain[i];
+    if (step.additive) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE);
+    }
+    const int slot = i == 0 ? kSceneSlot : kBlurYSlot;
+    if (boxed)
+      blurs.Blur2D(slot, step.clearFirst, step.x, step.y);
+    else
+      Blur2D(slot, step.clearFirst, step.x, step.y);
+    glDisable(GL_BLEND);
+  }
+  if (boxed)
+    AddOntoPostTarget(kBlurYSlot, blurs.Result());
+  else
+    AddOntoPostTarget(kBlurYSlot);
+  std::vector<uint8_t> pictures = ReadRenderSizePicture(kBlurYSlot);
+  const std::vector<uint8_t> post = ReadRenderSizePicture(kPostSlot);
+  pictures.insert(pictures.end(), post.begin(), post.end());
+  return pictures;
+}
+
+TEST_F(PassesTest, BlursWithinABoxGiveTheWholeBlursPictures) {
+  const struct {
+    const char* name;
+    std::vector<BlurStep> chain;
+  } chains[] = {
+      {"glow", {{2.9f, 2.9f, true, false}, {1.5f, 1.5f, false, false}, {0.4f, 0.4f, false, false}}},
+      {"additive", {{0.4f, 2.3f, true, true}, {0.2f, 0.6f, false, true}, {0.1f, 0.4f, false, false}}},
+      {"narrow", {{0.05f, 0.02f, true, true}, {0.03f, 0.0f, false, true}, {0.02f, 0.03f, false, false}}},
+  };
+  const PixelBox boxes[] = {kEmptyBox, {600, 300, 640, 331}, {0, 0, 50, 40}, {1190, 650, 1280, 720}};
+  for (const auto& c : chains)
+    for (const PixelBox& box : boxes) {
+      const std::vector<uint8_t> whole = BlurChain(c.chain, box, false);
+      const std::vector<uint8_t> boxed = BlurChain(c.chain, box, true);
+      size_t differing = 0;
+      for (size_t i = 0; i < whole.size(); ++i)
+        if (i % 4 != 3 && whole[i] != boxed[i]) ++differing;
+      EXPECT_EQ(differing, 0u) << c.name << " chain, box " << box.x0 << ", " << box.y0 << " to " << box.x1 << ", "
+                               << box.y1;
+      EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+      EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING_EXT), 0);
+    }
+}
+
+TEST_F(PassesTest, DrawsTellWhetherAnyFragmentPassed) {
+  BindTarget(SceneTarget);
+  ClearDepth();
+  glEnable(GL_DEPTH_TEST);
+  for (GLenum mode : {GLenum(GL_PROJECTION), GLenum(GL_MODELVIEW)}) {
+    glMatrixMode(mode);
+    glPushMatrix();
+    glLoadIdentity();
+  }
+  const auto quad = [] { DrawRect(0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f); };
+  EXPECT_TRUE(DrawPassesAnySample(quad));
+  glDepthFunc(GL_NEVER);
+  EXPECT_FALSE(DrawPassesAnySample(quad));
+  glDepthFunc(GL_LEQUAL);
+  EXPECT_FALSE(DrawPassesAnySample([] { DrawRect(2.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f); }));  // off the view
+  for (GLenum mode : {GLenum(GL_PROJECTION), GLenum(GL_MODELVIEW)}) {
+    glMatrixMode(mode);
+    glPopMatrix();
+  }
+  glDisable(GL_DEPTH_TEST);
+  UnbindTarget();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // display, the fixed-seed generator and the headless display.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -106,7 +107,7 @@ TEST(ImageFile, PngFilesReadBackWhateverTheirRowFilters) {
   const int w = 5, h = 5;
   std::vector<uint8_t> rgb(w * h * 3);
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 37 + (i / 7) * 101);
-  const std::string path = ::testing::TempDir() + "veltrane-read-png.png";
+  const std::string path = ::testing::TempDir() + "veltrane-read-png-" + std::to_string(getpid()) + ".png";
   for (const std::vector<int>& filters : {std::vector<int>{0, 0, 0, 0, 0}, std::vector<int>{1, 2, 3, 4, 0},
                                           std::vector<int>{4, 3, 2, 1, 4}}) {
     const std::vector<uint8_t> file = PngWithFilters(w, h, rgb, filters);
@@ -124,7 +125,7 @@ TEST(ImageFile, PngFilesReadBackWhateverTheirRowFilters) {
 }
 
 TEST(ImageFile, UnreadablePngsAreClearErrors) {
-  const std::string path = ::testing::TempDir() + "veltrane-bad-png.png";
+  const std::string path = ::testing::TempDir() + "veltrane-bad-png-" + std::to_string(getpid()) + ".png";
   const uint8_t pixel[3] = {1, 2, 3};
   std::vector<uint8_t> good = EncodePng(1, 1, 3, pixel);
   std::vector<uint8_t> sixteenBit = good;

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "render_" + name; }
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + "render-" + std::to_string(getpid()) + "_" + name; }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);

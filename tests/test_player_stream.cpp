@@ -3,6 +3,7 @@
 // audio device layer on the dummy driver.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unistd.h>
 
 #include <atomic>
@@ -211,7 +212,7 @@ TEST(PlayerStream, SourceKindsAndFailures) {
   EXPECT_EQ(PlayModule(9158, 0, 0, &buffer), -1);
   EXPECT_STREQ(LastPlayModuleError(), "there is no module resource 9158");
 
-  const std::string path = ::testing::TempDir() + "stream.xm";
+  const std::string path = ::testing::TempDir() + "stream-" + std::to_string(getpid()) + ".xm";
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);

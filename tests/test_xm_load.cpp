@@ -366,7 +366,7 @@ TEST(ModuleReader, MemoryReadsAndSeeks) {
 }
 
 std::string WriteTempFile(const std::vector<uint8_t>& bytes, const char* name) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);

@@ -93,7 +93,7 @@ std::string Format(const std::string& pattern, const std::string& path) {
 // within 3 dB (after the overall level) in all but one window in 20.
 void CompareWithReferences(const std::string& name, const std::vector<uint8_t>& bytes, int window,
                            const double shorterBy[2], const bool compareWith[2] = nullptr) {
-  const std::string path = ::testing::TempDir() + "reference_" + name + ".xm";
+  const std::string path = ::testing::TempDir() + "reference_" + name + "-" + std::to_string(getpid()) + ".xm";
   {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

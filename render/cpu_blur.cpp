@@ -119,8 +119,13 @@ void BlurRun(const uint8_t* const* a, const uint8_t* const* b, const int* weight
 struct BlockTap {
   int offset[4];
   bool consecutive;  // the four lower texels are neighbours: one load
-  __m128i w, w1, wHi, w1Hi;
+  // Each pixel's weight over its four channels, loaded unaligned: a
+  // vector's memory is only 8-byte aligned on 32-bit Windows.
+  int16_t w[8], w1[8], wHi[8], w1Hi[8];
 };
+
+inline __m128i LoadWeights(const int16_t* w) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)); }
+inline void StoreWeights(int16_t* w, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v); }
 
 inline __m128i Gather4(const uint8_t* base, const int* offset, int extra) {
   int v[4];
@@ -136,7 +141,8 @@ void BlurBlocks(const uint8_t* base, const BlockTap* taps, int blocks, uint8_t* 
     for (int t = 0; t < kTaps; ++t) {
       const __m128i va = bt[t].consecutive ? Load16(p + bt[t].offset[0]) : Gather4(p, bt[t].offset, 0);
       const __m128i vb = bt[t].consecutive ? Load16(p + bt[t].offset[0] + 4) : Gather4(p, bt[t].offset, 4);
-      Mix16(va, vb, bt[t].w, bt[t].w1, bt[t].wHi, bt[t].w1Hi, &lo[t], &hi[t]);
+      Mix16(va, vb, LoadWeights(bt[t].w), LoadWeights(bt[t].w1), LoadWeights(bt[t].wHi), LoadWeights(bt[t].w1Hi),
+            &lo[t], &hi[t]);
     }
     SumAndStore(lo, hi, out + blk * 16);
   }
@@ -243,10 +249,12 @@ void CpuBlurHorizontal(const uint8_t* src, uint8_t* dst, int width, int height, 
         }
         const short w0 = short(k[0].weight[t]), w1 = short(k[1].weight[t]);
         const short w2 = short(k[2].weight[t]), w3 = short(k[3].weight[t]);
-        bt.w = _mm_setr_epi16(w0, w0, w0, w0, w1, w1, w1, w1);
-        bt.wHi = _mm_setr_epi16(w2, w2, w2, w2, w3, w3, w3, w3);
-        bt.w1 = _mm_sub_epi16(_mm_set1_epi16(256), bt.w);
-        bt.w1Hi = _mm_sub_epi16(_mm_set1_epi16(256), bt.wHi);
+        const __m128i w = _mm_setr_epi16(w0, w0, w0, w0, w1, w1, w1, w1);
+        const __m128i wHi = _mm_setr_epi16(w2, w2, w2, w2, w3, w3, w3, w3);
+        StoreWeights(bt.w, w);
+        StoreWeights(bt.wHi, wHi);
+        StoreWeights(bt.w1, _mm_sub_epi16(_mm_set1_epi16(256), w));
+        StoreWeights(bt.w1Hi, _mm_sub_epi16(_mm_set1_epi16(256), wHi));
       }
     }
   }

@@ -93,11 +93,6 @@ bool SameRgb(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x
 constexpr int kMostRasteriserThreads = 8;
 
 bool RunCheck() {
-#if defined(_WIN32)
-  // Under wine the show's first processor blur never returned (the pool's
-  // hand-over, not yet understood): the Windows build keeps drawing them.
-  return false;
-#endif
   if (!SoftwareRasteriser()) return false;
   // The processor's blur waits for the picture it reads. With many
   // rasteriser threads the drawn blur is about as fast and queues behind

@@ -5,7 +5,7 @@
 
 RenderTarget SceneTarget, BlurTargetX, BlurTargetY, SnapshotTarget, PostTarget, SmallBlurTargetX, SmallBlurTargetY,
     SmallSceneTarget, BakeTarget, GBufferTarget, FloatTargetA, FloatTargetB, ShadowTarget, CubeFaceTarget,
-    GlowTarget256, GlowTarget128, ShadowCacheTarget;
+    GlowTarget256, GlowTarget128, StillDepthTarget;
 
 namespace {
 constexpr int W = renderWidth, H = renderHeight;
@@ -32,7 +32,7 @@ const TargetSpec kTargetTable[kTargetCount] = {
     {&CubeFaceTarget,   "CubeFaceTarget",   512,  512,   kDepth24, {{67, kEdge, kRgb}},                              0},
     {&GlowTarget256,    "GlowTarget256",    256,  256,   0,        {{70, kEdge, kRgb}},                              0},
     {&GlowTarget128,    "GlowTarget128",    128,  128,   0,        {{71, kEdge, kRgb}},                              0},
-    {&ShadowCacheTarget, "ShadowCacheTarget", 1024, 1024, 0,       {},                                               72},
+    {&StillDepthTarget, "StillDepthTarget", 1024, 1024,  0,        {},                                               72},
 };
 
 void CreateTargets(int first, int count) {

@@ -20,7 +20,7 @@ extern RenderTarget ShadowTarget;      // the light's view
 extern RenderTarget CubeFaceTarget;    // one cube face at a time
 extern RenderTarget GlowTarget256;     // the small glow chain
 extern RenderTarget GlowTarget128;
-extern RenderTarget ShadowCacheTarget;  // depth only: a light's view of casters that stand still
+extern RenderTarget StillDepthTarget;  // depth only: a light's view of the casters that stand still
 
 // Texture slots of the target pictures.
 constexpr int kSceneSlot = 81;
@@ -32,7 +32,7 @@ constexpr int kPostSlot = 86;
 constexpr int kGBufferNormalSlot = 84;
 constexpr int kGBufferPositionSlot = 85;
 constexpr int kShadowDepthSlot = 61;
-constexpr int kShadowCacheDepthSlot = 72;
+constexpr int kStillDepthSlot = 72;
 // Cube-map slots and their face size.
 constexpr int ReflectionCube = 3;
 constexpr int WindowCube = 46;
@@ -58,7 +58,7 @@ extern const TargetSpec kTargetTable[kTargetCount];
 void CreateTargets(int first, int count);
 void CreateLoadingTargets();  // SceneTarget .. PostTarget
 void CreateSmallTargets();    // SmallBlurTargetX .. BakeTarget
-void CreateSceneTargets();    // ShadowTarget .. GlowTarget128, ShadowCacheTarget
+void CreateSceneTargets();    // ShadowTarget .. GlowTarget128, StillDepthTarget
 // GBufferTarget, FloatTargetA and FloatTargetB: only scene 4 draws into
 // them, and the live show creates them once the loading object is gone
 // rather than with the other scene targets (37 MB less at the loading

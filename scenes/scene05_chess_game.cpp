@@ -436,7 +436,7 @@ void DrawArm(unsigned attributes, unsigned parts = kWholeArm) {
 // depth is kept the picture is the nearest fragment at each texel whatever
 // order the casters come in. So the casters that stand still (board,
 // table, the arm's posts and rails, the pieces on the board) are drawn once
-// into ShadowCacheTarget's depth and copied into ShadowTarget each frame;
+// into StillDepthTarget's depth and copied into ShadowTarget each frame;
 // only the arm's moving parts and the carried piece are drawn over them.
 //
 // ShadowTarget's colour (slot 82) gets black only where the moving casters
@@ -445,12 +445,12 @@ void DrawArm(unsigned attributes, unsigned parts = kWholeArm) {
 // drawn again once another pass has bound ShadowTarget.
 struct StillCasters {
   uint8_t board[kBoardSize * kBoardSize] = {};  // the board they were drawn with
-  unsigned long serial = 0;  // ShadowCacheTarget's draw serial then; 0 = not drawn
+  unsigned long serial = 0;  // StillDepthTarget's draw serial then; 0 = not drawn
 };
 StillCasters stillCasters;
 
 bool StillCastersKept() {
-  return stillCasters.serial != 0 && stillCasters.serial == TargetDrawSerial(ShadowCacheTarget) &&
+  return stillCasters.serial != 0 && stillCasters.serial == TargetDrawSerial(StillDepthTarget) &&
          std::equal(std::begin(chessGame.board), std::end(chessGame.board), stillCasters.board);
 }
 
@@ -478,16 +478,16 @@ void RenderLampShadowMap() {
   glColor3f(0.0f, 0.0f, 0.0f);
   EnablePolygonOffset(2.0f, 4.0f);
   if (StillCastersKept()) {
-    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, ShadowCacheTarget.framebuffer);
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, StillDepthTarget.framebuffer);
     CopyDepthInto(kShadowDepthSlot);
     gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, ShadowTarget.framebuffer);
   } else {
     ClearDepth();
     DrawStillCasters();
-    if (ShadowCacheTarget.framebuffer != 0) {
-      CopyDepthInto(kShadowCacheDepthSlot);
+    if (StillDepthTarget.framebuffer != 0) {
+      CopyDepthInto(kStillDepthSlot);
       std::copy(std::begin(chessGame.board), std::end(chessGame.board), stillCasters.board);
-      stillCasters.serial = TargetDrawSerial(ShadowCacheTarget);
+      stillCasters.serial = TargetDrawSerial(StillDepthTarget);
     }
   }
   DrawArm(kPositions, kArmMoving);

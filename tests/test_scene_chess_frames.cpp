@@ -157,7 +157,7 @@ TEST_F(ChessFrames, LampDepthOverKeptCastersEqualsAWholeDraw) {
     kChessGameScene.step();
     kChessGameScene.draw();
     const std::vector<GLuint> kept = ShadowDepth();
-    BindTarget(ShadowCacheTarget);
+    BindTarget(StillDepthTarget);
     UnbindTarget();
     kChessGameScene.draw();
     const std::vector<GLuint> whole = ShadowDepth();

@@ -326,23 +326,24 @@ void DrawHeldPiece() {
   }
 }
 
+// TriplanarBumpProgram with these settings, lit by the room's light, grey
+// marble on unit 1: how the pieces and the board are lit.
+void UseMarbleBump(float multi, float texScale2, float r, float spkf, float kf1, float kf2) {
+  UseProgram(TriplanarBumpProgram);
+  SetTriplanarBump(multi, texScale2, r, spkf, kf1, kf2);
+  SetNegatedRoomLight(TriplanarBumpProgram);
+  BindTextureUnit(GL_TEXTURE1_ARB, kGreyMarbleSlot);
+}
+
 void DrawSetPieces(unsigned attributes) {
-  if (IsPieceLit(attributes)) {
-    UseProgram(TriplanarBumpProgram);
-    SetTriplanarBump(300.0f, 1.0f, 1.0f, 130.0f, 0.3f, 0.5f);
-    SetNegatedRoomLight(TriplanarBumpProgram);
-    BindTextureUnit(GL_TEXTURE1_ARB, kGreyMarbleSlot);
-  }
+  if (IsPieceLit(attributes)) UseMarbleBump(300.0f, 1.0f, 1.0f, 130.0f, 0.3f, 0.5f);
   DrawBoardPieces();
   DrawHeldPiece();
 }
 
 void DrawBoard(unsigned attributes) {
   if (IsPieceLit(attributes)) {
-    UseProgram(TriplanarBumpProgram);
-    SetTriplanarBump(50.0f, 3.0f, 0.5f, 5.0f, 0.5f, 0.3f);
-    SetNegatedRoomLight(TriplanarBumpProgram);
-    BindTextureUnit(GL_TEXTURE1_ARB, kGreyMarbleSlot);
+    UseMarbleBump(50.0f, 3.0f, 0.5f, 5.0f, 0.5f, 0.3f);
     BindTextureUnit(GL_TEXTURE0_ARB, kWoodSlot);
   }
   DrawModel(ChessPieceModel, 6, 0, attributes);

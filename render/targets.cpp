@@ -5,7 +5,7 @@
 
 RenderTarget SceneTarget, BlurTargetX, BlurTargetY, SnapshotTarget, PostTarget, SmallBlurTargetX, SmallBlurTargetY,
     SmallSceneTarget, BakeTarget, GBufferTarget, FloatTargetA, FloatTargetB, ShadowTarget, CubeFaceTarget,
-    GlowTarget256, GlowTarget128;
+    GlowTarget256, GlowTarget128, StillDepthTarget;
 
 namespace {
 constexpr int W = renderWidth, H = renderHeight;
@@ -32,6 +32,7 @@ const TargetSpec kTargetTable[kTargetCount] = {
     {&CubeFaceTarget,   "CubeFaceTarget",   512,  512,   kDepth24, {{67, kEdge, kRgb}},                              0},
     {&GlowTarget256,    "GlowTarget256",    256,  256,   0,        {{70, kEdge, kRgb}},                              0},
     {&GlowTarget128,    "GlowTarget128",    128,  128,   0,        {{71, kEdge, kRgb}},                              0},
+    {&StillDepthTarget, "StillDepthTarget", 1024, 1024,  0,        {},                                               72},
 };
 
 void CreateTargets(int first, int count) {
@@ -39,6 +40,14 @@ void CreateTargets(int first, int count) {
     const TargetSpec& spec = kTargetTable[i];
     InitTarget(spec.target, spec.width, spec.height, spec.flags);
     CreateTarget(spec.target);
+    // A depth-only framebuffer draws and reads no colour; saying so keeps
+    // it complete on drivers that check the buffers against the attachments.
+    if (spec.colours[0].slot == 0) {
+      gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, spec.target->framebuffer);
+      glDrawBuffer(GL_NONE);
+      glReadBuffer(GL_NONE);
+      gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    }
     for (const TargetSpec::Colour& colour : spec.colours)
       if (colour.slot != 0) AddColourTexture(spec.target, colour.slot, colour.wrap, colour.internalFormat);
     if (spec.depthSlot != 0) AddDepthTexture(spec.target, spec.depthSlot);

@@ -1,4 +1,4 @@
-// The show's 16 render targets and two cube maps, created once at precalc
+// The show's 17 render targets and two cube maps, created once at precalc
 // in three groups, and the texture slots of their pictures.
 #pragma once
 
@@ -20,6 +20,7 @@ extern RenderTarget ShadowTarget;      // the light's view
 extern RenderTarget CubeFaceTarget;    // one cube face at a time
 extern RenderTarget GlowTarget256;     // the small glow chain
 extern RenderTarget GlowTarget128;
+extern RenderTarget StillDepthTarget;  // depth only: a light's view of the casters that stand still
 
 // Texture slots of the target pictures.
 constexpr int kSceneSlot = 81;
@@ -31,12 +32,13 @@ constexpr int kPostSlot = 86;
 constexpr int kGBufferNormalSlot = 84;
 constexpr int kGBufferPositionSlot = 85;
 constexpr int kShadowDepthSlot = 61;
+constexpr int kStillDepthSlot = 72;
 // Cube-map slots and their face size.
 constexpr int ReflectionCube = 3;
 constexpr int WindowCube = 46;
 constexpr int kCubeFaceSize = 512;
 
-constexpr int kTargetCount = 16;
+constexpr int kTargetCount = 17;
 //   one target: size, flags, colour textures and depth texture (slot 0 = none)
 struct TargetSpec {
   RenderTarget* target;
@@ -56,7 +58,7 @@ extern const TargetSpec kTargetTable[kTargetCount];
 void CreateTargets(int first, int count);
 void CreateLoadingTargets();  // SceneTarget .. PostTarget
 void CreateSmallTargets();    // SmallBlurTargetX .. BakeTarget
-void CreateSceneTargets();    // ShadowTarget .. GlowTarget128
+void CreateSceneTargets();    // ShadowTarget .. GlowTarget128, StillDepthTarget
 // GBufferTarget, FloatTargetA and FloatTargetB: only scene 4 draws into
 // them, and the live show creates them once the loading object is gone
 // rather than with the other scene targets (37 MB less at the loading

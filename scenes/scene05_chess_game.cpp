@@ -278,6 +278,9 @@ void PlaceOnBothMatrices(double x, double y, double z, double turnDegrees) {
   }
 }
 
+// The texture a piece of the set is drawn with on unit 0.
+int PieceTexture(int code) { return code & kDarkSide ? kWhiteSlot : kStripeGlowSlot; }
+
 // One piece of the set at (x, y, z), turned about y: stripe-textured, or
 // for the dark side turned round and white-textured. Unit 0 is made active
 // before the matrices are pushed, so the texture matrix popped is the one
@@ -289,7 +292,7 @@ void DrawSetPiece(int code, double x, double y, double z, double turnDegrees) {
   PlaceOnBothMatrices(x, y, z, turnDegrees);
   if (code & kDarkSide) {
     PlaceOnBothMatrices(0.0, 0.0, 0.0, 180.0);
-    BindTextureUnit(GL_TEXTURE0_ARB, kWhiteSlot);
+    BindTextureUnit(GL_TEXTURE0_ARB, PieceTexture(code));
     code -= kDarkSide;
   }
   DrawPiece(code);
@@ -297,31 +300,50 @@ void DrawSetPiece(int code, double x, double y, double z, double turnDegrees) {
   PopModelview();
 }
 
-void DrawSetPieces(unsigned attributes) {
-  if (IsPieceLit(attributes)) {
-    UseProgram(TriplanarBumpProgram);
-    SetTriplanarBump(300.0f, 1.0f, 1.0f, 130.0f, 0.3f, 0.5f);
-    SetNegatedRoomLight(TriplanarBumpProgram);
-    BindTextureUnit(GL_TEXTURE1_ARB, kGreyMarbleSlot);
-  }
+// The pieces standing on the board, in cell order.
+void DrawBoardPieces() {
   for (int row = 0; row < kBoardSize; ++row)
     for (int column = 0; column < kBoardSize; ++column) {
       const int code = chessGame.board[row * kBoardSize + column];
       if (code == 0) continue;
       DrawSetPiece(code, SquareX(column), 0.25f, SquareZ(row), 0.0);
     }
+}
+
+// What DrawBoardPieces leaves on unit 0: the last piece's texture (none
+// for an empty board, which no move makes).
+int BoardPiecesTexture() {
+  for (int cell = kBoardSize * kBoardSize - 1; cell >= 0; --cell)
+    if (chessGame.board[cell] != 0) return PieceTexture(chessGame.board[cell]);
+  return 0;
+}
+
+// The piece in the claw, while the gripper holds one.
+void DrawHeldPiece() {
   const ChessArm& arm = chessGame.arm;
   if (arm.gripper != 0.0) {
     DrawSetPiece(arm.heldPiece, arm.x, HeldPieceHeight(arm), arm.z, arm.spin);
   }
 }
 
+// TriplanarBumpProgram with these settings, lit by the room's light, grey
+// marble on unit 1: how the pieces and the board are lit.
+void UseMarbleBump(float multi, float texScale2, float r, float spkf, float kf1, float kf2) {
+  UseProgram(TriplanarBumpProgram);
+  SetTriplanarBump(multi, texScale2, r, spkf, kf1, kf2);
+  SetNegatedRoomLight(TriplanarBumpProgram);
+  BindTextureUnit(GL_TEXTURE1_ARB, kGreyMarbleSlot);
+}
+
+void DrawSetPieces(unsigned attributes) {
+  if (IsPieceLit(attributes)) UseMarbleBump(300.0f, 1.0f, 1.0f, 130.0f, 0.3f, 0.5f);
+  DrawBoardPieces();
+  DrawHeldPiece();
+}
+
 void DrawBoard(unsigned attributes) {
   if (IsPieceLit(attributes)) {
-    UseProgram(TriplanarBumpProgram);
-    SetTriplanarBump(50.0f, 3.0f, 0.5f, 5.0f, 0.5f, 0.3f);
-    SetNegatedRoomLight(TriplanarBumpProgram);
-    BindTextureUnit(GL_TEXTURE1_ARB, kGreyMarbleSlot);
+    UseMarbleBump(50.0f, 3.0f, 0.5f, 5.0f, 0.5f, 0.3f);
     BindTextureUnit(GL_TEXTURE0_ARB, kWoodSlot);
   }
   DrawModel(ChessPieceModel, 6, 0, attributes);
@@ -347,9 +369,13 @@ const ArmMaterial kDarkMetal = {0.8f, 0.0f, 0.0f, 0.0f, 0.0f, 0.4f, 0.5f, 1.0f};
 const ArmMaterial kWhiteMetal = {0.8f, 0.0f, 1.0f, 1.0f, 1.0f, 0.4f, 0.8f, 1.0f};
 const ArmMaterial kYellowMetal = {0.8f, 0.0f, 0.5f, 0.5f, 0.0f, 0.4f, 0.5f, 1.0f};
 
-// Draws the arm with CubeReflectProgram current for the lit set; any other
-// set draws its geometry only.
-void DrawArm(unsigned attributes) {
+// The arm's parts: the corner posts and the rails along z stand still; the
+// bridge, the carriage and the rod with its claw move.
+constexpr unsigned kArmStill = 1, kArmMoving = 2, kWholeArm = kArmStill | kArmMoving;
+
+// Draws the arm's parts with CubeReflectProgram current for the lit set;
+// any other set draws their geometry only.
+void DrawArm(unsigned attributes, unsigned parts = kWholeArm) {
   const bool lit = IsPieceLit(attributes);
   const auto material = [lit](const ArmMaterial& m) {
     if (lit) SetCubeReflectMaterial(m.reflfactor, m.textfactor, m.r, m.g, m.b, m.speclevel, m.lightlevel, m.reflspec);
@@ -368,40 +394,81 @@ void DrawArm(unsigned attributes) {
 
   material(kDarkMetal);
   PushModelview();
-  draw(ChessPieceModel, 7);  // corner posts
-  material(kWhiteMetal);
-  draw(ChessPieceModel, 8);
-  material(kDarkMetal);
-  draw(ArmRailModel, 0);     // the fixed rails along z
-  material(kWhiteMetal);
-  draw(ArmRailModel, 1);
-  glTranslatef(0.0f, 0.0f, float(arm.z));
-  material(kDarkMetal);
-  draw(ArmRailModel, 2);     // the bridge, running along z
-  material(kWhiteMetal);
-  draw(ArmRailModel, 3);
-  glTranslatef(float(arm.x), 0.0f, 0.0f);
-  material(kYellowMetal);
-  draw(ClawModel, 0);        // the carriage, running along x
-  glTranslatef(0.0f, float(arm.lift), 0.0f);
-  RotateY(float(arm.spin));
-  material(kWhiteMetal);
-  draw(ChessPieceModel, 9);  // the rod that lowers and turns
-  material(kYellowMetal);
-  draw(ClawModel, 1);
-  draw(ChessPieceModel, 10);
-  draw(ClawModel, 2);
-  PushModelview();
-  glTranslatef(float(-arm.gripper), 0.0f, 0.0f);
-  draw(ClawModel, 3);        // one jaw, then the other turned round
-  PopModelview();
-  RotateY(180.0f);
-  glTranslatef(float(-arm.gripper), 0.0f, 0.0f);
-  draw(ClawModel, 3);
+  if (parts & kArmStill) {
+    draw(ChessPieceModel, 7);  // corner posts
+    material(kWhiteMetal);
+    draw(ChessPieceModel, 8);
+    material(kDarkMetal);
+    draw(ArmRailModel, 0);     // the fixed rails along z
+    material(kWhiteMetal);
+    draw(ArmRailModel, 1);
+  }
+  if (parts & kArmMoving) {
+    glTranslatef(0.0f, 0.0f, float(arm.z));
+    material(kDarkMetal);
+    draw(ArmRailModel, 2);     // the bridge, running along z
+    material(kWhiteMetal);
+    draw(ArmRailModel, 3);
+    glTranslatef(float(arm.x), 0.0f, 0.0f);
+    material(kYellowMetal);
+    draw(ClawModel, 0);        // the carriage, running along x
+    glTranslatef(0.0f, float(arm.lift), 0.0f);
+    RotateY(float(arm.spin));
+    material(kWhiteMetal);
+    draw(ChessPieceModel, 9);  // the rod that lowers and turns
+    material(kYellowMetal);
+    draw(ClawModel, 1);
+    draw(ChessPieceModel, 10);
+    draw(ClawModel, 2);
+    PushModelview();
+    glTranslatef(float(-arm.gripper), 0.0f, 0.0f);
+    draw(ClawModel, 3);        // one jaw, then the other turned round
+    PopModelview();
+    RotateY(180.0f);
+    glTranslatef(float(-arm.gripper), 0.0f, 0.0f);
+    draw(ClawModel, 3);
+  }
   PopModelview();
 }
 
 // --- Passes ---
+
+// The lamp's depth picture. The lamp's view never changes, and where only
+// depth is kept the picture is the nearest fragment at each texel whatever
+// order the casters come in. So the casters that stand still (board,
+// table, the arm's posts and rails, the pieces on the board) are drawn once
+// into StillDepthTarget's depth and copied into ShadowTarget each frame;
+// only the arm's moving parts and the carried piece are drawn over them.
+//
+// ShadowTarget's colour (slot 82) gets black only where the moving casters
+// land on the frames that copy. Nothing reads it after this pass: every
+// pass that blurs it clears it first, and scene 4's kept silhouettes are
+// drawn again once another pass has bound ShadowTarget.
+struct StillCasters {
+  uint8_t board[kBoardSize * kBoardSize] = {};  // the board they were drawn with
+  unsigned long serial = 0;  // StillDepthTarget's draw serial then; 0 = not drawn
+};
+StillCasters stillCasters;
+
+bool StillCastersKept() {
+  return stillCasters.serial != 0 && stillCasters.serial == TargetDrawSerial(StillDepthTarget) &&
+         std::equal(std::begin(chessGame.board), std::end(chessGame.board), stillCasters.board);
+}
+
+// The read framebuffer's depth into the 1024 x 1024 depth texture under
+// slot, through unit 0, which is then left as the board's pieces leave it.
+void CopyDepthInto(int slot) {
+  BindTextureUnit(GL_TEXTURE0_ARB, slot);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, ShadowTarget.width, ShadowTarget.height);
+  BindTextureUnit(GL_TEXTURE0_ARB, BoardPiecesTexture());
+}
+
+void DrawStillCasters() {
+  DrawBoard(kPositions);
+  DrawTable(kPositions);
+  DrawArm(kPositions, kArmStill);
+  DrawBoardPieces();
+}
 
 void RenderLampShadowMap() {
   BindTarget(ShadowTarget);
@@ -409,13 +476,23 @@ void RenderLampShadowMap() {
   ResetModelview();
   LookAt(kLampEye, kLampTarget);
   ReadBackLightMatrices(lightMatrices[kLampMatrices]);
-  ClearDepth();
   glColor3f(0.0f, 0.0f, 0.0f);
   EnablePolygonOffset(2.0f, 4.0f);
-  DrawBoard(kPositions);
-  DrawTable(kPositions);
-  DrawArm(kPositions);
-  DrawSetPieces(kPositions);
+  if (StillCastersKept()) {
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, StillDepthTarget.framebuffer);
+    CopyDepthInto(kShadowDepthSlot);
+    gl.BindFramebufferEXT(GL_FRAMEBUFFER_EXT, ShadowTarget.framebuffer);
+  } else {
+    ClearDepth();
+    DrawStillCasters();
+    if (StillDepthTarget.framebuffer != 0) {
+      CopyDepthInto(kStillDepthSlot);
+      std::copy(std::begin(chessGame.board), std::end(chessGame.board), stillCasters.board);
+      stillCasters.serial = TargetDrawSerial(StillDepthTarget);
+    }
+  }
+  DrawArm(kPositions, kArmMoving);
+  DrawHeldPiece();
   DisablePolygonOffset();
   UnbindTarget();
 }

@@ -1,10 +1,12 @@
 // The chess room and the two chess scenes on the headless display: the
-// room's geometry-only drawing, and frames of both scenes that leave their
-// carried state alone and show the room's bright window.
+// room's geometry-only drawing, frames of both scenes that leave their
+// carried state alone and show the room's bright window, and scene 5's
+// lamp depth drawn over its kept still casters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "mesh/models.h"
 #include "render/gl.h"
@@ -121,6 +123,48 @@ TEST_F(ChessFrames, FramesLeaveTheirStateAndShowTheWindow) {
       darkest = std::min(darkest, p.r + p.g + p.b);
     }
   EXPECT_GT(darkest, 3 * 90) << "no flash just after the cut";
+}
+
+// ShadowTarget's depth, as the 32-bit values the texture holds.
+std::vector<GLuint> ShadowDepth() {
+  std::vector<GLuint> depth(size_t(ShadowTarget.width) * size_t(ShadowTarget.height));
+  BindTarget(ShadowTarget);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, ShadowTarget.width, ShadowTarget.height, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depth.data());
+  UnbindTarget();
+  return depth;
+}
+
+// Scene 5's lamp depth drawn over the still casters kept from an earlier
+// frame equals the one drawn whole, texel for texel. Each frame is drawn
+// twice, the second time after binding the cache target, which has the
+// still casters drawn again; so each case keeps the board of the case
+// before: the same board with the piece carried on, then a board with that
+// piece put down (at 97.8) in its new cell.
+TEST_F(ChessFrames, LampDepthOverKeptCastersEqualsAWholeDraw) {
+  struct Case {
+    const char* name;
+    double t;
+  };
+  const Case kCases[] = {
+      {"first frame", 96.0},
+      {"same board, the arm moved on", 97.5},
+      {"the carried piece put down", 98.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ReplayShowTo(c.t, 60.0), 4);
+    kChessGameScene.step();
+    kChessGameScene.draw();
+    const std::vector<GLuint> kept = ShadowDepth();
+    BindTarget(StillDepthTarget);
+    UnbindTarget();
+    kChessGameScene.draw();
+    const std::vector<GLuint> whole = ShadowDepth();
+    size_t differing = 0;
+    for (size_t i = 0; i < kept.size(); ++i) differing += kept[i] != whole[i];
+    EXPECT_EQ(differing, 0u) << "texels differing from the whole draw, of " << kept.size();
+  }
 }
 
 }  // namespace

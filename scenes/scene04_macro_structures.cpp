@@ -311,7 +311,10 @@ class LitCells {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void Mark(int column, int row) { marked_[size_t(row) * columns_ + column] = on_[size_t(row) * columns_ + column] = 1; }
+  void Mark(int column, int row) {
+    const size_t at = size_t(row) * columns_ + column;
+    marked_[at] = on_[at] = 1;
+  }
   // Every cell that box touches.
   void MarkBox(const PixelBox& box) {
     if (box.Empty()) return;
@@ -334,7 +337,6 @@ class LitCells {
       Dilate(&across[size_t(column)], columns_, rows_, gy, &on_[size_t(column)]);
   }
 
-  bool Empty() const { return std::find(on_.begin(), on_.end(), 1) == on_.end(); }
   bool Whole() const { return std::find(on_.begin(), on_.end(), 0) == on_.end(); }
 
   // Rectangles of the view, not overlapping, that hold every lit cell: the
@@ -391,12 +393,12 @@ class LitCells {
 
 // Marks the cells of the bound G-buffer whose normals (colour output 1)
 // have a texel other than all-zero bits, read back a band of cell rows at a
-// time. A read the driver refuses leaves its band marked.
+// time (rows of 8-byte texels need no packing alignment). A read the driver
+// refuses leaves its band marked.
 void MarkNormalCells(LitCells* cells) {
   constexpr int kBandRows = 8 * kLitCell;
   const int width = cells->Width(), height = cells->Height();
   std::vector<uint64_t> texels(size_t(width) * kBandRows);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
   for (int y0 = 0; y0 < height; y0 += kBandRows) {
     const int rows = std::min(kBandRows, height - y0);

@@ -4,7 +4,10 @@
 // structure is shaded in screen space from a smoothed G-buffer over the
 // ground image, a shadow from straight above darkens the ground, pure-white
 // pixels bloom, and a white flash marks each cut.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "core/display_state.h"
 #include "core/show_clock.h"
@@ -12,6 +15,7 @@
 #include "mesh/vertex_buffers.h"
 #include "render/camera.h"
 #include "render/gl.h"
+#include "render/gl_caps.h"
 #include "render/passes.h"
 #include "render/programs.h"
 #include "render/render_target.h"
@@ -291,40 +295,169 @@ void DrawGround(const ShotLook& look) {
 // blurness.
 constexpr double kSmoothingStep = 0.01953;
 
-// Scissored to box, when it leaves some of the view out.
-void BeginScissor(const PixelBox& box) {
-  glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+// --- Where the structure can be ---
+
+// The cells of kLitCell x kLitCell pixels of the view where the G-buffer's
+// normals, and the smoothing passes after them, can be other than zero:
+// the cells marked, grown by the passes' reach so far. More cells than
+// needed only cost time: the passes are drawn over the lit cells and left
+// cleared elsewhere.
+constexpr int kLitCell = 4;
+class LitCells {
+ public:
+  LitCells(int width, int height)
+      : width_(width), height_(height), columns_((width + kLitCell - 1) / kLitCell),
+        rows_((height + kLitCell - 1) / kLitCell), marked_(size_t(columns_) * rows_, 0), on_(marked_) {}
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Mark(int column, int row) {
+    const size_t at = size_t(row) * columns_ + column;
+    marked_[at] = on_[at] = 1;
+  }
+  // Every cell that box touches.
+  void MarkBox(const PixelBox& box) {
+    if (box.Empty()) return;
+    for (int row = std::max(box.y0, 0) / kLitCell; row <= (std::min(box.y1, height_) - 1) / kLitCell; ++row)
+      for (int column = std::max(box.x0, 0) / kLitCell; column <= (std::min(box.x1, width_) - 1) / kLitCell; ++column)
+        Mark(column, row);
+  }
+
+  // The reach grows by dx pixels left and right and dy down and up; lit
+  // are the cells within it of a marked one (pixels d apart lie at most
+  // ceil(d / kLitCell) cells apart).
+  void Grow(int dx, int dy) {
+    reachX_ += dx;
+    reachY_ += dy;
+    const int gx = (reachX_ + kLitCell - 1) / kLitCell, gy = (reachY_ + kLitCell - 1) / kLitCell;
+    std::vector<uint8_t> across(marked_.size(), 0);
+    for (int row = 0; row < rows_; ++row)
+      Dilate(&marked_[size_t(row) * columns_], 1, columns_, gx, &across[size_t(row) * columns_]);
+    for (int column = 0; column < columns_; ++column)
+      Dilate(&across[size_t(column)], columns_, rows_, gy, &on_[size_t(column)]);
+  }
+
+  bool Whole() const { return std::find(on_.begin(), on_.end(), 0) == on_.end(); }
+
+  // Rectangles of the view, not overlapping, that hold every lit cell: the
+  // runs of each band of kBandRows cell rows, a run carried on down while
+  // the next band has the same one.
+  std::vector<PixelBox> Rectangles() const {
+    constexpr int kBandRows = 4;
+    std::vector<PixelBox> done, open, next;
+    std::vector<uint8_t> band(static_cast<size_t>(columns_));
+    for (int row0 = 0; row0 < rows_; row0 += kBandRows) {
+      const int row1 = std::min(row0 + kBandRows, rows_);
+      std::fill(band.begin(), band.end(), 0);
+      for (int row = row0; row < row1; ++row)
+        for (int column = 0; column < columns_; ++column) band[column] |= on_[size_t(row) * columns_ + column];
+      const int y0 = row0 * kLitCell, y1 = std::min(row1 * kLitCell, height_);
+      next.clear();
+      for (int column = 0; column < columns_;) {
+        if (!band[column]) {
+          ++column;
+          continue;
+        }
+        const int start = column;
+        while (column < columns_ && band[column]) ++column;
+        PixelBox run = {start * kLitCell, y0, std::min(column * kLitCell, width_), y1};
+        for (PixelBox& o : open)
+          if (o.x0 == run.x0 && o.x1 == run.x1) {
+            run.y0 = o.y0;
+            o = kEmptyBox;
+          }
+        next.push_back(run);
+      }
+      for (const PixelBox& o : open)
+        if (!o.Empty()) done.push_back(o);
+      open.swap(next);
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    return done;
+  }
+
+ private:
+  // out[i] = 1 where in has a 1 within reach places of i (count places,
+  // stride apart), from a running count of the 1s.
+  static void Dilate(const uint8_t* in, int stride, int count, int reach, uint8_t* out) {
+    std::vector<int> before(size_t(count) + 1, 0);
+    for (int i = 0; i < count; ++i) before[i + 1] = before[i] + in[size_t(i) * stride];
+    for (int i = 0; i < count; ++i)
+      out[size_t(i) * stride] = before[std::min(i + reach + 1, count)] > before[std::max(i - reach, 0)];
+  }
+
+  int width_, height_, columns_, rows_;
+  int reachX_ = 0, reachY_ = 0;
+  std::vector<uint8_t> marked_, on_;
+};
+
+// Marks the cells of the bound G-buffer whose normals (colour output 1)
+// have a texel other than all-zero bits, read back a band of cell rows at a
+// time (rows of 8-byte texels need no packing alignment). A read the driver
+// refuses leaves its band marked.
+void MarkNormalCells(LitCells* cells) {
+  constexpr int kBandRows = 8 * kLitCell;
+  const int width = cells->Width(), height = cells->Height();
+  std::vector<uint64_t> texels(size_t(width) * kBandRows);
+  glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
+  for (int y0 = 0; y0 < height; y0 += kBandRows) {
+    const int rows = std::min(kBandRows, height - y0);
+    std::fill(texels.begin(), texels.end(), ~uint64_t(0));
+    glReadPixels(0, y0, width, rows, GL_RGBA, GL_HALF_FLOAT_ARB, texels.data());
+    for (int y = 0; y < rows; ++y) {
+      const uint64_t* row = texels.data() + size_t(y) * width;
+      for (int column = 0; column * kLitCell < width; ++column) {
+        const int x1 = std::min((column + 1) * kLitCell, width);
+        uint64_t any = 0;
+        for (int x = column * kLitCell; x < x1; ++x) any |= row[x];
+        if (any) cells->Mark(column, (y0 + y) / kLitCell);
+      }
+    }
+  }
+  glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+}
+
+// Draws the picture through the current program once per rectangle of
+// lit, scissored to it; once unscissored when lit holds every cell. The
+// quad is the same every time, so each pixel gets what one draw over the
+// whole view would give it.
+void DrawScreenQuadWithin(const LitCells& lit, int slot) {
+  if (lit.Whole()) {
+    DrawScreenQuad(slot, 1.0f, 1.0f);
+    return;
+  }
   glEnable(GL_SCISSOR_TEST);
+  for (const PixelBox& r : lit.Rectangles()) {
+    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    DrawScreenQuad(slot, 1.0f, 1.0f);
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 // One smoothing pass: slot through the program into target, along x or y.
 // A texel keeps its own value unless it or the point one step on has a
 // depth (alpha) other than 0. Slot is all zero outside *lit (the G-buffer
-// is cleared to 0), so beyond *lit grown by that step the pass writes
-// zeros: the target is cleared there and drawn only within, and *lit
-// grows so.
+// is cleared to 0), so beyond *lit grown by that step (and by one texel
+// across, which the filtering of a tap can take in by rounding) the pass
+// writes zeros: the target is cleared there and drawn only within, and
+// *lit grows so.
 void SmoothingPass(RenderTarget& target, ShaderProgram& program, int slot, float blurness, bool alongY,
-                   PixelBox* lit) {
+                   LitCells* lit) {
   const int reach = int(std::ceil(kSmoothingStep * std::fabs(blurness) * (alongY ? target.height : target.width))) + 2;
-  *lit = GrowBox(*lit, alongY ? 0 : reach, alongY ? reach : 0, target.width, target.height);
-  const bool whole = lit->Covers(target.width, target.height);
+  lit->Grow(alongY ? 1 : reach, alongY ? reach : 1);
   BindTarget(target);
-  if (!whole) {
-    ClearColour(0.0f);
-    BeginScissor(*lit);
-  }
+  if (!lit->Whole()) ClearColour(0.0f);
   UseProgram(program);
   SetUniform1f(program, "blurness", blurness);
-  if (!lit->Empty()) DrawScreenQuad(slot, 1.0f, 1.0f);
+  DrawScreenQuadWithin(*lit, slot);
   UseNoProgram();
-  glDisable(GL_SCISSOR_TEST);
   UnbindTarget();
 }
 
 // Eye normals (depth in alpha) blurred where the depth is smooth, so the
 // shading runs smoothly over each surface without crossing silhouettes.
 // The result is slot 88; *lit grows to where it can have normals.
-void SmoothNormals(const ShotLook& look, PixelBox* lit) {
+void SmoothNormals(const ShotLook& look, LitCells* lit) {
   constexpr float kFirst = 0.03f;
   SmoothingPass(FloatTargetA, EdgeBlurXProgram, kGBufferNormalSlot, kFirst, false, lit);
   SmoothingPass(FloatTargetB, EdgeBlurYProgram, kFloatASlot, kFirst, true, lit);
@@ -337,7 +470,7 @@ void SmoothNormals(const ShotLook& look, PixelBox* lit) {
 // The ground image into PostTarget, then the structure shaded from the
 // smoothed normals over it; where there is no structure the shading
 // discards and the ground stays.
-void ShadeOverGround(const ShotLook& look, const PixelBox& lit) {
+void ShadeOverGround(const ShotLook& look, const LitCells& lit) {
   glDisable(GL_DEPTH_TEST);
   UseNoProgram();
   BindTarget(PostTarget);
@@ -350,9 +483,7 @@ void ShadeOverGround(const ShotLook& look, const PixelBox& lit) {
   BindTextureUnit(GL_TEXTURE1_ARB, look.noiseSlot);
   BindTextureUnit(GL_TEXTURE2_ARB, kGBufferPositionSlot);
   BindTextureUnit(GL_TEXTURE3_ARB, kSceneSlot);
-  if (!lit.Covers(PostTarget.width, PostTarget.height)) BeginScissor(lit);  // no normal outside: discarded
-  if (!lit.Empty()) DrawScreenQuad(kFloatBSlot, 1.0f, 1.0f);
-  glDisable(GL_SCISSOR_TEST);
+  DrawScreenQuadWithin(lit, kFloatBSlot);  // no normal outside: discarded
   for (int unit = 3; unit >= 0; --unit) BindTextureUnit(GL_TEXTURE0_ARB + unit, 0);
   UseNoProgram();
   UnbindTarget();
@@ -425,8 +556,18 @@ void DrawMacroStructures() {
   ClearColour(0.0f);
   ClearDepth();
   UseProgram(GBufferProgram);
-  PixelBox lit = kEmptyBox;  // where the structure can have normals
-  DrawMacroStructure(shot, double(demoTime), &lit);
+  // Where the structure can have normals: on a software rasteriser, which
+  // has drawn the G-buffer before it can smooth it anyway, read back
+  // exactly; elsewhere the box of the instances' screen boxes.
+  LitCells lit(GBufferTarget.width, GBufferTarget.height);
+  if (SoftwareRasteriser()) {
+    DrawMacroStructure(shot, double(demoTime));
+    MarkNormalCells(&lit);
+  } else {
+    PixelBox box = kEmptyBox;
+    DrawMacroStructure(shot, double(demoTime), &box);
+    lit.MarkBox(box);
+  }
   UseNoProgram();
 
   SmoothNormals(look, &lit);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -182,6 +183,63 @@ TEST_F(MacroGl, ShadowAndGBufferPassesDrawTheFramesStructure) {
   EXPECT_TRUE(normals() == sceneNormals) << "G-buffer pass: the frame's structure";
   redrawShadow(demoTime + 0.5);
   EXPECT_FALSE(shadowPicture() == sceneShadow) << "the structure moves with time";
+}
+
+// The scene smooths its normals only where the structure can reach and
+// leaves the rest cleared: the result must be the very one that smoothing
+// the whole view gives.
+TEST_F(MacroGl, SmoothingWithinTheStructureMatchesTheWholeView) {
+  auto smoothed = [] {
+    BindTarget(FloatTargetB);
+    std::vector<uint32_t> p(size_t(renderWidth) * renderHeight * 4);
+    glReadPixels(0, 0, renderWidth, renderHeight, GL_RGBA, GL_FLOAT, p.data());
+    UnbindTarget();
+    return p;
+  };
+  struct Case {
+    float t;
+    int shot;
+    float later;  // the later passes' blurness
+  };
+  const Case cases[] = {{78.5f, 2, 0.06f}, {81.5f, 3, 0.07f}};
+  for (const Case& c : cases) {
+    ResetCarriedState();
+    StepAt(c.t);
+    ASSERT_EQ(ReportValue("shot"), c.shot);
+    kMacroStructuresScene.draw();
+    const std::vector<uint32_t> scene = smoothed();
+
+    // The same passes over the whole view, from the frame's G-buffer.
+    ResetFrameState();
+    struct Pass {
+      RenderTarget* target;
+      ShaderProgram* program;
+      int slot;
+      float blurness;
+    };
+    std::vector<Pass> passes = {{&FloatTargetA, &EdgeBlurXProgram, kGBufferNormalSlot, 0.03f},
+                                {&FloatTargetB, &EdgeBlurYProgram, 87, 0.03f}};
+    for (int i = 0; i < 3; ++i) {
+      passes.push_back({&FloatTargetA, &EdgeBlurXProgram, 88, c.later});
+      passes.push_back({&FloatTargetB, &EdgeBlurYProgram, 87, c.later});
+    }
+    for (const Pass& p : passes) {
+      BindTarget(*p.target);
+      UseProgram(*p.program);
+      SetUniform1f(*p.program, "blurness", p.blurness);
+      DrawScreenQuad(p.slot, 1.0f, 1.0f);
+      UseNoProgram();
+      UnbindTarget();
+    }
+    const std::vector<uint32_t> whole = smoothed();
+    size_t differing = 0, lit = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      differing += scene[i] != whole[i];
+      lit += whole[i] != 0;
+    }
+    EXPECT_GT(lit, whole.size() / 10) << "t " << c.t << ": the structure has smoothed normals";
+    EXPECT_EQ(differing, 0u) << "t " << c.t;
+  }
 }
 
 }  // namespace

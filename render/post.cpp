@@ -127,7 +127,7 @@ void BoxedBlurs::Blur2D(int slot, bool clearFirst, float blurnessX, float blurne
   const PixelBox source = slot == kBlurYSlot ? y_ : picture_;
   const int width = BlurTargetX.width, height = BlurTargetX.height;
   const bool sameSize = BlurTargetY.width == width && BlurTargetY.height == height;
-  const PixelBox reach = GrowBox(source, BlurReach(blurnessX, width), 0, width, height);
+  const PixelBox reach = GrowBox(source, BlurReach(blurnessX, width), 1, width, height);
   if (!sameSize || !BlendAddsOrIsOff() || !QuadDrawsEverywhere() || reach.Covers(width, height)) {
     ::Blur2D(slot, clearFirst, blurnessX, blurnessY);
     x_ = WholeOf(BlurTargetX);
@@ -148,8 +148,10 @@ void BoxedBlurs::Blur2D(int slot, bool clearFirst, float blurnessX, float blurne
 void BoxedBlurs::Half(bool alongY, int slot, float blurness, bool clear, const PixelBox& source, PixelBox* held) {
   RenderTarget& target = alongY ? BlurTargetY : BlurTargetX;
   const int width = target.width, height = target.height;
-  const PixelBox reach = alongY ? GrowBox(source, 0, BlurReach(blurness, height), width, height)
-                                : GrowBox(source, BlurReach(blurness, width), 0, width, height);
+  // One texel across as well: a driver's filtering may take in the
+  // neighbouring row or column by rounding.
+  const PixelBox reach = alongY ? GrowBox(source, 1, BlurReach(blurness, height), width, height)
+                                : GrowBox(source, BlurReach(blurness, width), 1, width, height);
   const bool blend = glIsEnabled(GL_BLEND);
   const PixelBox result = blend && !clear ? UniteBoxes(*held, reach) : reach;
   BindTarget(target);

@@ -149,10 +149,12 @@ void AddOntoPostTarget(int slot, const PixelBox& box) {
   glBlendFunc(GL_ONE, GL_ONE);
   BindTarget(PostTarget);
   // Adding black changes nothing: drawn within the box only (even an
-  // empty one, for the state the quad leaves).
-  const bool within = !box.Covers(PostTarget.width, PostTarget.height);
+  // empty one, for the state the quad leaves), and a texel beyond it, which
+  // a driver's filtering may take in by rounding.
+  const PixelBox grown = GrowBox(box, 1, 1, PostTarget.width, PostTarget.height);
+  const bool within = !grown.Covers(PostTarget.width, PostTarget.height);
   if (within) {
-    const PixelBox drawn = box.Empty() ? kEmptyBox : box;
+    const PixelBox drawn = grown.Empty() ? kEmptyBox : grown;
     glScissor(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0);
     glEnable(GL_SCISSOR_TEST);
   }
